@@ -1,0 +1,52 @@
+// Loading a file as a tempo stream with the boost that fits its channels.
+#include "audio/boost.h"
+#include "helper_state.h"
+#include "kelvraHelper.h"
+
+namespace {
+
+vendor::DspProc boostFor(vendor::DWORD channels) {
+    switch (channels) {
+    case 1:
+        return monoBoostDsp;
+    case 2:
+        return stereoBoostDsp;
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+extern "C" kelvraHelper_stream KELVRA_HELPER_CALL kelvraHelper_audio_loadFile(const char *path) {
+    if (!helperState.initialized || !path)
+        return 0;
+    const AudioApi &api = helperState.api;
+
+    const vendor::HSTREAM decoding = api.BASS_StreamCreateFile(0, path, 0, 0, vendor::STREAM_DECODE);
+    if (!decoding)
+        return 0;
+    // With FX_FREESOURCE the tempo stream owns the decoding stream from here on.
+    const vendor::HSTREAM tempo = api.BASS_FX_TempoCreate(decoding, vendor::FX_FREESOURCE);
+    if (!tempo) {
+        api.BASS_ChannelFree(decoding);
+        return 0;
+    }
+
+    // A failed query counts as an unsupported channel count.
+    vendor::ChannelInfo info{};
+    const vendor::DWORD channels = api.BASS_ChannelGetInfo(tempo, &info) ? info.chans : 0;
+    const vendor::DspProc boost = boostFor(channels);
+    helperState.loadedFileChannels = boost ? static_cast<std::int32_t>(channels) : 0;
+
+    // A stream without its boost is never handed out as if it had one.
+    if (!boost || !api.BASS_ChannelSetDSP(tempo, boost, nullptr, 0)) {
+        api.BASS_ChannelFree(tempo);
+        return 0;
+    }
+    return tempo;
+}
+
+extern "C" int32_t KELVRA_HELPER_CALL kelvraHelper_audio_getLoadedFileChannels(void) {
+    return helperState.loadedFileChannels;
+}

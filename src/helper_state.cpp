@@ -1,0 +1,30 @@
+#include "helper_state.h"
+
+// Static storage: every entry point and the channel count start null and 0
+// when the library is loaded; attach sets the rest.
+HelperState helperState{0, nullptr, nullptr, {}, {1.0f}, {1.0f}, 0};
+
+void helperProcessAttach() {
+    helperState.initialized = 0;
+    helperState.firstChannelBoost.store(1.0f, std::memory_order_relaxed);
+    helperState.secondChannelBoost.store(1.0f, std::memory_order_relaxed);
+    helperState.bassModule = nullptr;
+    helperState.bassFxModule = nullptr;
+}
+
+void helperProcessDetach(bool processTerminating) {
+    // When the process is terminating the vendor libraries may already be
+    // gone, and the platform's rules forbid touching them.
+    if (!processTerminating)
+        helperReleaseLibraries();
+}
+
+void helperReleaseLibraries() {
+    if (helperState.bassModule)
+        platformReleaseLibrary(helperState.bassModule);
+    if (helperState.bassFxModule)
+        platformReleaseLibrary(helperState.bassFxModule);
+    helperState.bassModule = nullptr;
+    helperState.bassFxModule = nullptr;
+    helperState.api = AudioApi{};
+}

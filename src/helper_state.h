@@ -1,0 +1,36 @@
+// The module-wide state record: one instance for the whole process.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform.h"
+#include "vendor_api.h"
+
+// The boost factors are the only values shared with the audio thread; each
+// must be a single lock-free 32-bit value so that reads and writes are whole.
+using BoostFactor = std::atomic<float>;
+static_assert(BoostFactor::is_always_lock_free, "boost factor must be lock-free");
+static_assert(sizeof(BoostFactor) == 4, "boost factor must be one 32-bit value");
+
+struct HelperState {
+    std::int32_t initialized;
+    ModuleHandle bassModule;
+    ModuleHandle bassFxModule;
+    AudioApi api;
+    BoostFactor firstChannelBoost;
+    BoostFactor secondChannelBoost;
+    std::int32_t loadedFileChannels;
+};
+
+extern HelperState helperState;
+
+// Called by the platform's attach and detach notifications. At detach,
+// processTerminating says the whole process is going away (as opposed to
+// this library being unloaded), in which case nothing is released.
+void helperProcessAttach();
+void helperProcessDetach(bool processTerminating);
+
+// Gives back the references to both vendor libraries and forgets their
+// entry points; initialized is left as it is.
+void helperReleaseLibraries();

@@ -1,0 +1,145 @@
+// Binding the vendor libraries, on the built library loaded as a host does.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "dynamic_library.h"
+#include "helper_library.h"
+#include "scratch_folder.h"
+#include "standin_client.h"
+#include "test_audio.h"
+
+namespace {
+
+class BindingTest : public testing::Test {
+protected:
+    ScratchFolder folder;
+};
+
+}  // namespace
+
+TEST_F(BindingTest, BothChannelsStartAtFullScaleAfterEveryLoad) {
+    folder.addCore();
+    folder.addAddOn();
+    const std::vector<std::int16_t> extremes{32767, -32768, -32768, 32767, 1, -1, 0, 12345};
+    writeAudioFile("extremes.wav", 2, extremes);
+    StandInClient standIn;
+    {
+        HelperLibrary previous;
+        previous.setBoostPercentages(50, 50);
+    }
+    HelperLibrary helper;
+    ASSERT_TRUE(helper.loaded());
+    helper.initialize();
+    const std::uint32_t stream = helper.loadFile("extremes.wav");
+    ASSERT_NE(stream, 0u);
+    EXPECT_EQ(standIn.play(stream, 2, 4), extremes);
+    standIn.freeStream(stream);
+}
+
+TEST_F(BindingTest, SecondInitializeChangesNothing) {
+    folder.addCore();
+    folder.addAddOn();
+    const std::vector<std::int16_t> samples = evenRamp(64, 2);
+    writeAudioFile("stereo.wav", 2, samples);
+    {
+        StandInClient standIn;
+        HelperLibrary helper;
+        helper.initialize();
+        const std::uint32_t first = helper.loadFile("stereo.wav");
+        ASSERT_NE(first, 0u);
+        const std::size_t callsBefore = standIn.calls().size();
+        helper.initialize();
+        EXPECT_EQ(standIn.calls().size(), callsBefore);
+
+        helper.setBoostPercentages(50, 0);
+        const std::uint32_t second = helper.loadFile("stereo.wav");
+        ASSERT_NE(second, 0u);
+        EXPECT_EQ(standIn.play(first, 2, 64), scaled(samples, 2, 0.5, 0));
+        EXPECT_EQ(standIn.play(second, 2, 64), scaled(samples, 2, 0.5, 0));
+        standIn.freeStream(first);
+        standIn.freeStream(second);
+    }
+    // One reference each, given back at unload.
+    EXPECT_FALSE(isLibraryLoaded(CORE_LIBRARY));
+    EXPECT_FALSE(isLibraryLoaded(ADD_ON_LIBRARY));
+}
+
+TEST_F(BindingTest, MissingAddOnLeavesTheModuleUnboundUntilItIsThere) {
+    folder.addCore();
+    writeAudioFile("stereo.wav", 2, evenRamp(16, 2));
+    StandInClient standIn;
+    HelperLibrary helper;
+    helper.initialize();
+    EXPECT_EQ(helper.loadFile("stereo.wav"), 0u);
+    EXPECT_TRUE(standIn.calls().empty()) << "an unbound module called the audio library";
+
+    folder.addAddOn();
+    helper.initialize();
+    const std::uint32_t stream = helper.loadFile("stereo.wav");
+    EXPECT_NE(stream, 0u);
+    EXPECT_EQ(helper.getLoadedFileChannels(), 2);
+    standIn.freeStream(stream);
+}
+
+TEST_F(BindingTest, LibraryLackingAnEntryPointLeavesTheModuleUnbound) {
+    folder.addLackingCore();
+    folder.addAddOn();
+    writeAudioFile("stereo.wav", 2, evenRamp(16, 2));
+    StandInClient standIn;
+    HelperLibrary helper;
+    helper.initialize();
+    helper.initialize();
+    EXPECT_EQ(helper.loadFile("stereo.wav"), 0u);
+    EXPECT_TRUE(standIn.calls().empty());
+}
+
+// Whatever the attempts before, unloading the helper leaves neither vendor
+// library loaded when nothing else holds them.
+TEST_F(BindingTest, UnloadReleasesEverythingAfterAnyAttempts) {
+    struct Scenario {
+        const char *name;
+        std::function<void(ScratchFolder &, HelperLibrary &)> arrange;
+    };
+    const Scenario scenarios[] = {
+        {"nothing present", [](ScratchFolder &, HelperLibrary &h) { h.initialize(); }},
+        {"bound, initialized twice",
+         [](ScratchFolder &f, HelperLibrary &h) {
+             f.addCore();
+             f.addAddOn();
+             h.initialize();
+             h.initialize();
+         }},
+        {"add-on missing, retried",
+         [](ScratchFolder &f, HelperLibrary &h) {
+             f.addCore();
+             h.initialize();
+             h.initialize();
+         }},
+        {"add-on missing, then there",
+         [](ScratchFolder &f, HelperLibrary &h) {
+             f.addCore();
+             h.initialize();
+             h.initialize();
+             f.addAddOn();
+             h.initialize();
+         }},
+        {"entry point missing, retried",
+         [](ScratchFolder &f, HelperLibrary &h) {
+             f.addLackingCore();
+             f.addAddOn();
+             h.initialize();
+             h.initialize();
+         }},
+    };
+    for (const Scenario &scenario : scenarios) {
+        SCOPED_TRACE(scenario.name);
+        ScratchFolder own;
+        HelperLibrary helper;
+        ASSERT_TRUE(helper.loaded());
+        scenario.arrange(own, helper);
+        helper.unload();
+        EXPECT_FALSE(isLibraryLoaded(CORE_LIBRARY));
+        EXPECT_FALSE(isLibraryLoaded(ADD_ON_LIBRARY));
+    }
+}

@@ -1,0 +1,36 @@
+// A fresh working folder for one test, made the current directory while it
+// lives, with a "system/" folder that holds whichever stand-in libraries the
+// test puts there.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#if defined(_WIN32)
+inline const char *const CORE_LIBRARY = "system/bass.dll";
+inline const char *const ADD_ON_LIBRARY = "system/bass_fx.dll";
+#else
+inline const char *const CORE_LIBRARY = "system/libbass.so";
+inline const char *const ADD_ON_LIBRARY = "system/libbass_fx.so";
+#endif
+
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+
+    void addCore();
+    // The core library without BASS_ChannelFree.
+    void addLackingCore();
+    void addAddOn();
+
+    std::string path(const std::string &name) const { return (folder_ / name).string(); }
+
+private:
+    void copyStandIn(const char *variant, const char *library);
+
+    std::filesystem::path folder_;
+    std::filesystem::path previous_;
+};

@@ -1,0 +1,40 @@
+// Attach and detach on the module's state record.
+#include <gtest/gtest.h>
+
+#include "dynamic_library.h"
+#include "helper_state.h"
+#include "scratch_folder.h"
+
+TEST(StateTest, AttachPutsTheStartingState) {
+    helperState.initialized = 1;
+    helperState.bassModule = &helperState;
+    helperState.bassFxModule = &helperState;
+    helperState.firstChannelBoost = -3.0f;
+    helperState.secondChannelBoost = 7.0f;
+    helperProcessAttach();
+    EXPECT_EQ(helperState.initialized, 0);
+    EXPECT_EQ(helperState.bassModule, nullptr);
+    EXPECT_EQ(helperState.bassFxModule, nullptr);
+    EXPECT_EQ(helperState.firstChannelBoost.load(), 1.0f);
+    EXPECT_EQ(helperState.secondChannelBoost.load(), 1.0f);
+}
+
+// When the process is terminating the references are left alone; when the
+// library is unloaded they are given back.
+TEST(StateTest, DetachReleasesOnlyWhenTheLibraryIsUnloaded) {
+    ScratchFolder folder;
+    folder.addCore();
+    void *ours = openLibrary(CORE_LIBRARY);
+    ASSERT_NE(ours, nullptr);
+    helperProcessAttach();
+    helperState.bassModule = openLibrary(CORE_LIBRARY);
+
+    helperProcessDetach(true);
+    closeLibrary(ours);
+    EXPECT_TRUE(isLibraryLoaded(CORE_LIBRARY)) << "released while the process was terminating";
+
+    helperProcessDetach(false);
+    EXPECT_FALSE(isLibraryLoaded(CORE_LIBRARY));
+    EXPECT_EQ(helperState.bassModule, nullptr);
+    helperProcessDetach(false);  // nothing left to release
+}
