@@ -1,0 +1,164 @@
+// An example host: loads kelvraHelper at run time, opens a WAV file through
+// it, sets the two boost percentages and plays the stream into an output WAV
+// file through the audio library (here the test stand-in, which plays into a
+// buffer instead of a sound card), then reports the peak of each channel
+// before and after.
+//
+//   kelvraHelper_host_example INPUT.wav FIRST_PERCENT SECOND_PERCENT OUTPUT.wav
+//
+// Run it in a folder whose "system/" holds the audio library and its tempo
+// add-on; kelvraHelper itself is found next to this program.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "dynamic_library.h"
+#include "kelvraHelper.h"
+#include "standin_control.h"
+#include "standin_vendor.h"
+#include "wav.h"
+
+namespace {
+
+#if defined(_WIN32)
+const char *const HELPER_LIBRARY = "kelvraHelper.dll";
+const char *const AUDIO_LIBRARY = "system/bass.dll";
+#else
+const char *const HELPER_LIBRARY = "libkelvraHelper.so";
+const char *const AUDIO_LIBRARY = "system/libbass.so";
+#endif
+
+typedef void(KELVRA_HELPER_CALL *InitializeFn)(void);
+typedef kelvraHelper_stream(KELVRA_HELPER_CALL *LoadFileFn)(const char *path);
+typedef int32_t(KELVRA_HELPER_CALL *GetLoadedFileChannelsFn)(void);
+typedef void(KELVRA_HELPER_CALL *SetBoostPercentagesFn)(int32_t first, int32_t second);
+typedef standin::BOOL(STANDIN_STDCALL *ChannelFreeFn)(standin::DWORD handle);
+
+int fail(const std::string &message) {
+    std::fprintf(stderr, "error: %s\n", message.c_str());
+    return 1;
+}
+
+bool parsePercentage(const char *text, int32_t &value) {
+    char *end = nullptr;
+    errno = 0;
+    const long long parsed = std::strtoll(text, &end, 10);
+    if (end == text || *end != '\0' || errno == ERANGE || parsed < INT32_MIN || parsed > INT32_MAX)
+        return false;
+    value = static_cast<int32_t>(parsed);
+    return true;
+}
+
+int peak(const WavData &wav, std::size_t channel) {
+    int highest = 0;
+    for (std::size_t i = channel; i < wav.samples.size(); i += wav.channels)
+        highest = std::max(highest, std::abs(static_cast<int>(wav.samples[i])));
+    return highest;
+}
+
+// The audio library's calls that this host makes itself.
+struct AudioLibrary {
+    void *library = nullptr;
+    ChannelFreeFn channelFree = nullptr;
+    StandInStartPlayFn startPlay = nullptr;
+    StandInFinishPlayFn finishPlay = nullptr;
+
+    ~AudioLibrary() {
+        if (library)
+            closeLibrary(library);
+    }
+    bool open() {
+        library = openLibrary(AUDIO_LIBRARY);
+        if (!library)
+            return false;
+        channelFree = findFunction<ChannelFreeFn>(library, "BASS_ChannelFree");
+        startPlay = findFunction<StandInStartPlayFn>(library, "StandIn_StartPlay");
+        finishPlay = findFunction<StandInFinishPlayFn>(library, "StandIn_FinishPlay");
+        return channelFree && startPlay && finishPlay;
+    }
+};
+
+struct Helper {
+    void *library = nullptr;
+    InitializeFn initialize = nullptr;
+    LoadFileFn loadFile = nullptr;
+    GetLoadedFileChannelsFn getLoadedFileChannels = nullptr;
+    SetBoostPercentagesFn setBoostPercentages = nullptr;
+
+    // Unloaded before the audio library, and only once its streams are freed.
+    ~Helper() {
+        if (library)
+            closeLibrary(library);
+    }
+    bool open() {
+        library = openLibrary(HELPER_LIBRARY);
+        if (!library)
+            return false;
+        initialize = findFunction<InitializeFn>(library, "kelvraHelper_initialize");
+        loadFile = findFunction<LoadFileFn>(library, "kelvraHelper_audio_loadFile");
+        getLoadedFileChannels = findFunction<GetLoadedFileChannelsFn>(library, "kelvraHelper_audio_getLoadedFileChannels");
+        setBoostPercentages = findFunction<SetBoostPercentagesFn>(library, "kelvraHelper_audio_setBoostPercentages");
+        return initialize && loadFile && getLoadedFileChannels && setBoostPercentages;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s INPUT.wav FIRST_PERCENT SECOND_PERCENT OUTPUT.wav\n", argv[0]);
+        return 2;
+    }
+    const std::string input = argv[1], output = argv[4];
+    int32_t percentages[2];
+    for (int i = 0; i < 2; ++i)
+        if (!parsePercentage(argv[2 + i], percentages[i]))
+            return fail("percentage '" + std::string(argv[2 + i]) + "' is not a whole number in the 32-bit range");
+
+    WavData before;
+    if (!readWav(input, before))
+        return fail("cannot read '" + input + "' as a 16-bit PCM WAV file");
+
+    // The host sets up the audio library before it loads the helper.
+    AudioLibrary audio;
+    if (!audio.open())
+        return fail(std::string("cannot load the audio library ") + AUDIO_LIBRARY);
+    Helper helper;
+    if (!helper.open())
+        return fail(std::string("cannot load ") + HELPER_LIBRARY + " with its four functions");
+
+    helper.initialize();
+    const kelvraHelper_stream stream = helper.loadFile(input.c_str());
+    if (!stream) {
+        if (before.channels != 1 && before.channels != 2 && helper.getLoadedFileChannels() == 0)
+            return fail("'" + input + "' has " + std::to_string(before.channels) +
+                        " channels; only mono and stereo files are supported");
+        return fail("kelvraHelper did not bind the audio library (are system/ and both libraries there?)");
+    }
+    const int32_t channels = helper.getLoadedFileChannels();
+    helper.setBoostPercentages(percentages[0], percentages[1]);
+
+    WavData after;
+    after.sampleRate = before.sampleRate;
+    after.channels = before.channels;
+    after.samples.resize(before.samples.size());
+    const std::uint32_t play = audio.startPlay(stream, after.samples.data(), static_cast<std::uint32_t>(before.frames()), 1024);
+    const std::uint32_t frames = play ? audio.finishPlay(play) : 0;
+    after.samples.resize(static_cast<std::size_t>(frames) * after.channels);
+    audio.channelFree(stream);
+    if (!play)
+        return fail("the audio library cannot play the stream");
+    if (!writeWav(output, after))
+        return fail("cannot write '" + output + "'");
+
+    std::printf("%s: %d channel%s, %u Hz, %u frames\n", input.c_str(), static_cast<int>(channels),
+                channels == 1 ? "" : "s", static_cast<unsigned>(before.sampleRate), static_cast<unsigned>(frames));
+    for (int32_t channel = 0; channel < channels; ++channel)
+        std::printf("channel %d at %d %%: peak %d before, %d after\n", static_cast<int>(channel + 1),
+                    static_cast<int>(percentages[channel]), peak(before, channel), peak(after, channel));
+    std::printf("wrote %s\n", output.c_str());
+    return 0;
+}

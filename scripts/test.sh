@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs every test on both targets: the native suite, the native suite under
+# AddressSanitizer with UndefinedBehaviorSanitizer, the concurrency tests
+# under ThreadSanitizer, and the 32-bit Windows suite under Wine. Exits
+# non-zero when any build or test fails.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh || exit 1
+
+failed=()
+for preset in native native-asan native-tsan win32; do
+    echo "=== $preset"
+    if cmake --preset "$preset" >/dev/null &&
+        cmake --build --preset "$preset" &&
+        ctest --preset "$preset"; then
+        :
+    else
+        failed+=("$preset")
+    fi
+done
+
+if [ ${#failed[@]} -ne 0 ]; then
+    echo "FAILED: ${failed[*]}" >&2
+    exit 1
+fi
+echo "all tests passed on native, native-asan, native-tsan and win32"
