@@ -93,8 +93,9 @@ struct Helper {
         if (library)
             closeLibrary(library);
     }
+    // By full path from this program's folder, never through a search.
     bool open() {
-        library = openLibrary(HELPER_LIBRARY);
+        library = openLibrary(executableFolder() + "/" + HELPER_LIBRARY);
         if (!library)
             return false;
         initialize = findFunction<InitializeFn>(library, "kelvraHelper_initialize");

@@ -2,6 +2,9 @@
 // plays a stream.
 #include <gtest/gtest.h>
 
+#include <iostream>
+
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -81,4 +84,77 @@ TEST(PlaybackTest, ChangeWhilePlayingActsFromTheNextFrameAndOnLaterStreams) {
     EXPECT_EQ(standIn.conventionFaults(), 0u);
     standIn.freeStream(stream);
     standIn.freeStream(later);
+}
+
+// Many streams play at once, each on a thread of the audio library, while the
+// host flips between two settings as fast as it can: every sample that comes
+// out is the one or the other setting's value for its channel, never a torn
+// or stale mixture, and both settings show up.
+TEST(PlaybackTest, ManyStreamsFollowSettingsFlippedWhileTheyPlay) {
+    constexpr std::uint32_t FRAMES = 20000;
+    constexpr unsigned STEREO_STREAMS = 6, MONO_STREAMS = 2;
+    ScratchFolder folder;
+    folder.addCore();
+    folder.addAddOn();
+    const std::vector<std::int16_t> stereo = evenRamp(FRAMES, 2), mono = evenRamp(FRAMES, 1);
+    writeAudioFile("stereo.wav", 2, stereo);
+    writeAudioFile("mono.wav", 1, mono);
+    StandInClient standIn;
+    HelperLibrary helper;
+    helper.initialize();
+
+    struct Playing {
+        std::uint32_t stream;
+        std::uint16_t channels;
+        std::vector<std::int16_t> out;
+        std::uint32_t play = 0;
+    };
+    std::vector<Playing> playing;
+    for (unsigned i = 0; i < STEREO_STREAMS + MONO_STREAMS; ++i) {
+        const std::uint16_t channels = i < STEREO_STREAMS ? 2 : 1;
+        const std::uint32_t stream = helper.loadFile(channels == 2 ? "stereo.wav" : "mono.wav");
+        ASSERT_NE(stream, 0u);
+        playing.push_back({stream, channels, std::vector<std::int16_t>(FRAMES * channels)});
+    }
+
+    // Exact factors on even samples: A = (50 %, -100 %), B = (-50 %, 0 %).
+    const double a[2] = {0.5, -1.0}, b[2] = {-0.5, 0.0};
+    helper.setBoostPercentages(50, -100);
+    std::atomic<bool> stop{false};
+    std::thread host([&] {
+        for (unsigned flip = 0; !stop.load(); ++flip)
+            flip % 2 ? helper.setBoostPercentages(50, -100) : helper.setBoostPercentages(-50, 0);
+    });
+    for (Playing &p : playing)
+        p.play = standIn.startPlay(p.stream, p.out.data(), FRAMES, 128);
+    for (Playing &p : playing) {
+        ASSERT_NE(p.play, 0u);
+        EXPECT_EQ(standIn.finishPlay(p.play), FRAMES);
+    }
+    stop = true;
+    host.join();
+
+    std::size_t fromA = 0, fromB = 0, neither = 0;
+    for (const Playing &p : playing) {
+        const std::vector<std::int16_t> &input = p.channels == 2 ? stereo : mono;
+        for (std::size_t i = 0; i < input.size(); ++i) {
+            const unsigned channel = i % p.channels;
+            const auto withA = static_cast<std::int16_t>(input[i] * a[channel]);
+            const auto withB = static_cast<std::int16_t>(input[i] * b[channel]);
+            if (p.out[i] == withA)
+                ++fromA;
+            else if (p.out[i] == withB)
+                ++fromB;
+            else if (++neither <= 5)
+                ADD_FAILURE() << "sample " << i << " of stream " << p.stream << ": " << input[i] << " became "
+                              << p.out[i] << ", neither " << withA << " nor " << withB;
+        }
+        standIn.freeStream(p.stream);
+    }
+    EXPECT_EQ(neither, 0u);
+    EXPECT_GT(fromA, 0u);
+    EXPECT_GT(fromB, 0u);
+    std::cout << "samples from the one setting: " << fromA << ", from the other: " << fromB << "\n";
+    EXPECT_EQ(standIn.conventionFaults(), 0u);
+    EXPECT_EQ(standIn.liveStreams(), 0u);
 }

@@ -1,0 +1,184 @@
+// The DSP functions driven the way a demanding host drives them: every
+// buffer length around typical sizes (partial frames among them), many
+// buffers in a row, and percentage pairs over the whole 32-bit range. Every
+// output is compared with a reference model written here in integers, and
+// the bytes past each buffer must stay as they were.
+//
+// The seed is printed; KELVRA_BATTERY_SEED=<seed> replays a run.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <random>
+#include <vector>
+
+#include "audio/boost.h"
+#include "kelvraHelper.h"
+
+namespace {
+
+using DspFn = void(VENDOR_CALL *)(vendor::HDSP, vendor::DWORD, void *, vendor::DWORD, void *);
+
+// The factor as the host's percentage gives it: a float near percentage/100.
+float referenceFactor(std::int32_t percentage) { return static_cast<float>(percentage * 0.01); }
+
+// sample * factor, truncated toward zero and saturated to 16 bits, computed
+// exactly in integers from the float's mantissa and exponent.
+std::int16_t referenceBoost(std::int16_t sample, float factor) {
+    int exponent = 0;
+    const double fraction = std::frexp(static_cast<double>(factor), &exponent);  // factor = fraction * 2^exponent
+    const std::int64_t mantissa = static_cast<std::int64_t>(std::ldexp(fraction, 24));  // exact: 24-bit float
+    exponent -= 24;
+    const std::int64_t product = sample * mantissa;  // |product| < 2^40
+    std::int64_t value;
+    if (exponent >= 0)
+        value = exponent > 20 ? product * 32768 : product * (std::int64_t{1} << exponent);  // beyond 2^20 any non-zero product saturates
+    else
+        value = -exponent > 62 ? 0 : product / (std::int64_t{1} << -exponent);  // integer division truncates toward zero
+    if (value > 32767)
+        return 32767;
+    if (value < -32768)
+        return -32768;
+    return static_cast<std::int16_t>(value);
+}
+
+std::uint32_t batterySeed() {
+    static const std::uint32_t seed = [] {
+        const char *replay = std::getenv("KELVRA_BATTERY_SEED");
+        const std::uint32_t chosen = replay ? static_cast<std::uint32_t>(std::strtoul(replay, nullptr, 10))
+                                            : std::random_device{}();
+        std::cout << "battery seed: " << chosen << " (KELVRA_BATTERY_SEED=" << chosen << " replays it)\n";
+        return chosen;
+    }();
+    return seed;
+}
+
+struct Pair {
+    std::int32_t first, second;
+};
+
+constexpr std::size_t GUARD_BYTES = 16;
+
+class DspBattery : public testing::Test {
+protected:
+    void TearDown() override {
+        kelvraHelper_audio_setBoostPercentages(100, 100);
+        std::cout << "tried " << lengthsTried << " buffer lengths, " << pairsTried << " percentage pairs, "
+                  << buffersTried << " buffers\n";
+    }
+
+    std::int16_t randomSample() {
+        // A tenth at the extremes, where saturation and sign flips live.
+        switch (random() % 10) {
+        case 0:
+            return random() % 2 ? 32767 : -32768;
+        default:
+            return static_cast<std::int16_t>(random());
+        }
+    }
+
+    Pair randomPair() {
+        const std::int32_t special[] = {INT_MIN, INT_MAX, 0, 100, -100, 1, -1, 200, INT_MIN + 1, INT_MAX - 1};
+        auto pick = [&]() -> std::int32_t {
+            switch (random() % 4) {
+            case 0:
+                return special[random() % (sizeof special / sizeof special[0])];
+            case 1:
+                return static_cast<std::int32_t>(random() % 801) - 400;  // the range hosts actually use
+            default:
+                return static_cast<std::int32_t>(random());  // anywhere in 32 bits
+            }
+        };
+        ++pairsTried;
+        return {pick(), pick()};
+    }
+
+    // Runs one buffer of length bytes through the DSP with the given pair and
+    // checks every sample and the guard bytes behind it.
+    void checkBuffer(DspFn dsp, unsigned channels, std::size_t length, Pair pair) {
+        ++buffersTried;
+        kelvraHelper_audio_setBoostPercentages(pair.first, pair.second);
+        std::vector<std::int16_t> buffer((length + GUARD_BYTES) / 2 + 1);
+        for (std::int16_t &sample : buffer)
+            sample = randomSample();
+        const std::vector<std::int16_t> before = buffer;
+
+        dsp(7, 9, buffer.data(), static_cast<vendor::DWORD>(length), nullptr);
+
+        const float factors[2] = {referenceFactor(pair.first), referenceFactor(pair.second)};
+        const std::size_t frameBytes = 2 * channels;
+        const std::size_t boosted = length / frameBytes * channels;  // whole frames only
+        for (std::size_t i = 0; i < buffer.size(); ++i) {
+            const std::int16_t expected = i < boosted ? referenceBoost(before[i], factors[i % channels]) : before[i];
+            if (buffer[i] != expected) {
+                ADD_FAILURE() << channels << " channel(s), " << length << " bytes, percentages " << pair.first << "/"
+                              << pair.second << ": sample " << i << " of " << before[i] << " became " << buffer[i]
+                              << ", expected " << expected << " (seed " << batterySeed() << ")";
+                return;
+            }
+        }
+    }
+
+    std::mt19937 random{batterySeed()};
+    unsigned lengthsTried = 0;
+    unsigned pairsTried = 0;
+    unsigned buffersTried = 0;
+};
+
+struct Dsp {
+    const char *name;
+    DspFn function;
+    unsigned channels;
+};
+
+const Dsp DSPS[] = {{"mono", monoBoostDsp, 1}, {"stereo", stereoBoostDsp, 2}};
+
+}  // namespace
+
+TEST(DspReferenceModel, AgreesWithHandWorkedCases) {
+    // The model itself, on cases worked out by hand.
+    EXPECT_EQ(referenceBoost(100, referenceFactor(29)), 28);  // 0.29f lies below 0.29
+    EXPECT_EQ(referenceBoost(100, referenceFactor(7)), 7);    // 0.07f lies above 0.07
+    EXPECT_EQ(referenceBoost(-3, referenceFactor(50)), -1);
+    EXPECT_EQ(referenceBoost(-32768, referenceFactor(-100)), 32767);
+    EXPECT_EQ(referenceBoost(1, referenceFactor(INT_MIN)), -32768);
+    EXPECT_EQ(referenceBoost(0, referenceFactor(INT_MAX)), 0);
+    EXPECT_EQ(referenceBoost(32767, 1.0f / 65536), 0);
+    EXPECT_EQ(referenceBoost(-2, 1048576.0f * 4), -32768);
+}
+
+TEST_F(DspBattery, EveryLengthAroundTypicalSizes) {
+    const std::size_t typicalFrames[] = {0, 64, 256, 441, 512, 1024, 4096};
+    for (const Dsp &dsp : DSPS) {
+        const std::size_t frameBytes = 2 * dsp.channels;
+        for (std::size_t frames : typicalFrames)
+            for (std::size_t length = frames * frameBytes; length < (frames + 5) * frameBytes; ++length) {
+                ++lengthsTried;
+                for (int i = 0; i < 3; ++i)
+                    checkBuffer(dsp.function, dsp.channels, length, randomPair());
+                checkBuffer(dsp.function, dsp.channels, length, {100, 100});
+            }
+    }
+}
+
+TEST_F(DspBattery, RandomPercentagePairsOverTheWholeRange) {
+    for (const Dsp &dsp : DSPS)
+        for (int i = 0; i < 3000; ++i)
+            checkBuffer(dsp.function, dsp.channels, 64 * 2 * dsp.channels, randomPair());
+}
+
+TEST_F(DspBattery, ManyBuffersInARowWithChangingSettings) {
+    for (const Dsp &dsp : DSPS) {
+        Pair pair = randomPair();
+        for (int buffer = 0; buffer < 1000; ++buffer) {
+            if (random() % 8 == 0)
+                pair = randomPair();
+            const std::size_t length = random() % (2048 * 2 * dsp.channels + 3);
+            checkBuffer(dsp.function, dsp.channels, length, pair);
+        }
+    }
+}
