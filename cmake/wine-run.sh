@@ -2,7 +2,7 @@
 # Runs a Windows program under Wine with a prefix of the build's own, so that
 # nothing depends on the user's home. Usage: wine-run.sh PREFIX PROGRAM [ARGS]
 set -e
-export WINEPREFIX="$1"
+export WINEPREFIX="$(realpath -m "$1")"
 shift
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
