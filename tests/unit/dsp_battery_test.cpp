@@ -14,6 +14,8 @@
 #include <cstring>
 #include <iostream>
 #include <random>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "audio/boost.h"
@@ -67,8 +69,8 @@ class DspBattery : public testing::Test {
 protected:
     void TearDown() override {
         kelvraHelper_audio_setBoostPercentages(100, 100);
-        std::cout << "tried " << lengthsTried << " buffer lengths, " << pairsTried << " percentage pairs, "
-                  << buffersTried << " buffers\n";
+        std::cout << "checked " << buffersTried << " buffers of " << lengthsTried.size() << " lengths with "
+                  << pairsTried << " random percentage pairs\n";
     }
 
     std::int16_t randomSample() {
@@ -101,6 +103,7 @@ protected:
     // checks every sample and the guard bytes behind it.
     void checkBuffer(DspFn dsp, unsigned channels, std::size_t length, Pair pair) {
         ++buffersTried;
+        lengthsTried.insert({channels, length});
         kelvraHelper_audio_setBoostPercentages(pair.first, pair.second);
         std::vector<std::int16_t> buffer((length + GUARD_BYTES) / 2 + 1);
         for (std::int16_t &sample : buffer)
@@ -124,7 +127,7 @@ protected:
     }
 
     std::mt19937 random{batterySeed()};
-    unsigned lengthsTried = 0;
+    std::set<std::pair<unsigned, std::size_t>> lengthsTried;  // by channel count
     unsigned pairsTried = 0;
     unsigned buffersTried = 0;
 };
@@ -157,7 +160,6 @@ TEST_F(DspBattery, EveryLengthAroundTypicalSizes) {
         const std::size_t frameBytes = 2 * dsp.channels;
         for (std::size_t frames : typicalFrames)
             for (std::size_t length = frames * frameBytes; length < (frames + 5) * frameBytes; ++length) {
-                ++lengthsTried;
                 for (int i = 0; i < 3; ++i)
                     checkBuffer(dsp.function, dsp.channels, length, randomPair());
                 checkBuffer(dsp.function, dsp.channels, length, {100, 100});
