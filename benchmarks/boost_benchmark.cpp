@@ -1,9 +1,9 @@
 // The boost's cost per sample against its memory and arithmetic floors, with
 // Google Benchmark: every kernel at every buffer size, repeated, and a table
-// of the fastest repetitions and their ratios at the end. The repetitions of all kernels run
-// interleaved in random order, so that the noise of a shared machine falls
-// on them alike. Google Benchmark's own options work and override these
-// defaults, for instance --benchmark_repetitions=31.
+// of the fastest repetitions and their ratios at the end. The repetitions of
+// all kernels run interleaved in random order, so that the noise of a shared
+// machine falls on them alike. Google Benchmark's own options work and
+// override these defaults, for instance --benchmark_repetitions=31.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -47,9 +47,9 @@ const char *const REAL_TIME_NAME = "realTime/1s48kHzStereo";
 double fastest(const std::vector<double> &values) { return *std::min_element(values.begin(), values.end()); }
 
 // Keeps the fastest repetitions for the table while the console shows every run.
-class MedianCollector : public benchmark::ConsoleReporter {
+class FastestCollector : public benchmark::ConsoleReporter {
 public:
-    MedianCollector() : ConsoleReporter(OO_Tabular) {}
+    FastestCollector() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, std::pair<Kernel, std::size_t>> names;
     Timings ns;
     double realTimeSeconds = 0;
@@ -72,7 +72,7 @@ public:
 }  // namespace
 
 int main(int argc, char **argv) {
-    MedianCollector collector;
+    FastestCollector collector;
     for (std::size_t bytes : BUFFER_BYTES)
         for (Kernel kernel : KERNELS) {
             const std::string name = std::string(kernelName(kernel)) + "/" + std::to_string(bytes / 1024) + "KiB";

@@ -5,10 +5,9 @@
 // channel (arithmetic).
 #pragma once
 
-#include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "audio/boost.h"

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <map>
-#include <string>
 #include <utility>
 
 #include "kernels.h"

@@ -7,7 +7,7 @@
 //   kelvraHelper_host_example INPUT.wav FIRST_PERCENT SECOND_PERCENT OUTPUT.wav
 //
 // Run it in a folder whose "system/" holds the audio library and its tempo
-// add-on; kelvraHelper itself is found next to this program.
+// add-on; kelvraHelper itself is loaded from this program's own folder.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -59,17 +59,25 @@ int peak(const WavData &wav, std::size_t channel) {
     return highest;
 }
 
-// The audio library's calls that this host makes itself.
-struct AudioLibrary {
+// A loaded library, released when it goes out of scope.
+struct Library {
     void *library = nullptr;
+
+    Library() = default;
+    Library(const Library &) = delete;
+    Library &operator=(const Library &) = delete;
+    ~Library() {
+        if (library)
+            closeLibrary(library);
+    }
+};
+
+// The audio library's calls that this host makes itself.
+struct AudioLibrary : Library {
     ChannelFreeFn channelFree = nullptr;
     StandInStartPlayFn startPlay = nullptr;
     StandInFinishPlayFn finishPlay = nullptr;
 
-    ~AudioLibrary() {
-        if (library)
-            closeLibrary(library);
-    }
     bool open() {
         library = openLibrary(AUDIO_LIBRARY);
         if (!library)
@@ -81,18 +89,14 @@ struct AudioLibrary {
     }
 };
 
-struct Helper {
-    void *library = nullptr;
+// Declared after the audio library, so that it is unloaded before it, and
+// only once its streams are freed.
+struct Helper : Library {
     InitializeFn initialize = nullptr;
     LoadFileFn loadFile = nullptr;
     GetLoadedFileChannelsFn getLoadedFileChannels = nullptr;
     SetBoostPercentagesFn setBoostPercentages = nullptr;
 
-    // Unloaded before the audio library, and only once its streams are freed.
-    ~Helper() {
-        if (library)
-            closeLibrary(library);
-    }
     // By full path from this program's folder, never through a search.
     bool open() {
         library = openLibrary(executableFolder() + "/" + HELPER_LIBRARY);
