@@ -1,104 +1,198 @@
-// The boost's cost per sample against its memory and arithmetic floors, with
-// Google Benchmark: every kernel at every buffer size, repeated, and a table
-// of the fastest repetitions and their ratios at the end. The repetitions of
-// all kernels run interleaved in random order, so that the noise of a shared
-// machine falls on them alike. Google Benchmark's own options work and
-// override these defaults, for instance --benchmark_repetitions=31.
-#include <benchmark/benchmark.h>
-
+// The boost's cost per sample on this machine, the same program on every
+// target. Each row is a layout (mono, stereo), a buffer size and a setting
+// (in range, or clipping); in each row every kernel runs the same number of
+// calls, each call timed on its own on a buffer restored just before it, and
+// the kernels take turns in a new random order every round, so that the
+// noise of a shared machine falls on all of them alike.
+//
+// Prints the fastest, the median and the 99th percentile of each kernel in
+// ns per 16-bit sample, then each row against the bars, judged on medians:
+// the dispatched DSP at most 0.20 times the scalar exact loop and at most 2.0
+// times the fixed-point gain, the SSE2 path alone at most 0.30 times the
+// scalar loop. Exits non-zero only when an exact kernel's output differs
+// from the scalar loop's.
+//   kelvraHelper_benchmark [CALLS_PER_KERNEL_AND_ROW]
 #include <algorithm>
-#include <map>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "kernels.h"
-#include "report.h"
+#include "timer.h"
 
 namespace {
 
 using namespace bench;
 
-void timeKernel(benchmark::State &state, Kernel kernel, std::size_t bytes) {
-    setPercentages();
-    Buffers buffers(bytes);
-    for (auto _ : state) {
-        runKernel(kernel, buffers);
-        benchmark::DoNotOptimize(buffers.samples.data());
-        benchmark::DoNotOptimize(buffers.copy.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * buffers.samples.size()));
+constexpr double DISPATCHED_OVER_SCALAR = 0.20;
+constexpr double DISPATCHED_OVER_FIXED_POINT = 2.0;
+constexpr double SSE2_OVER_SCALAR = 0.30;
+
+struct Setting {
+    const char *name;
+    std::int32_t first, second;
+};
+const Setting SETTINGS[] = {{"in range", 70, -29}, {"clips 150%", 150, 150}, {"clips 300%", 300, 300}};
+const std::size_t SIZES_KIB[] = {4, 16, 64, 256};
+
+struct Stats {
+    double fastest, median, p99;  // ns per sample
+};
+
+Stats statsOf(std::vector<double> nanoseconds, std::size_t samples) {
+    std::sort(nanoseconds.begin(), nanoseconds.end());
+    const auto at = [&](double quantile) {
+        return nanoseconds[static_cast<std::size_t>(quantile * static_cast<double>(nanoseconds.size() - 1))] /
+               static_cast<double>(samples);
+    };
+    return {at(0), at(0.5), at(0.99)};
 }
 
-void timeOneSecond(benchmark::State &state) {
-    setPercentages();
-    Buffers second(REAL_TIME_FRAMES * 4);
-    for (auto _ : state) {
-        boostOneSecond(second);
-        benchmark::DoNotOptimize(second.samples.data());
-        benchmark::ClobberMemory();
+// Full-scale noise, so that 150 % and 300 % clip and 70 % does not.
+std::vector<std::int16_t> noise(std::size_t samples) {
+    std::vector<std::int16_t> out(samples);
+    std::uint32_t state = 12345;
+    for (std::int16_t &sample : out) {
+        state = state * 1664525u + 1013904223u;
+        sample = static_cast<std::int16_t>(static_cast<std::int32_t>(state >> 16) - 32768);
     }
+    return out;
 }
 
-const char *const REAL_TIME_NAME = "realTime/1s48kHzStereo";
-
-// A shared machine only ever slows a repetition down, so the fastest one is
-// the closest to what the code itself costs.
-double fastest(const std::vector<double> &values) { return *std::min_element(values.begin(), values.end()); }
-
-// Keeps the fastest repetitions for the table while the console shows every run.
-class FastestCollector : public benchmark::ConsoleReporter {
-public:
-    FastestCollector() : ConsoleReporter(OO_Tabular) {}
-    std::map<std::string, std::pair<Kernel, std::size_t>> names;
-    Timings ns;
-    double realTimeSeconds = 0;
-
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs) {
-            if (run.aggregate_name != "min")
-                continue;
-            const double nanoseconds = run.GetAdjustedRealTime();  // every benchmark reports in ns
-            const std::string name = run.run_name.function_name;
-            if (name == REAL_TIME_NAME)
-                realTimeSeconds = nanoseconds * 1e-9;
-            else if (auto it = names.find(name); it != names.end())
-                ns[it->second] = nanoseconds / static_cast<double>(it->second.second / 2);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+struct Row {
+    std::string name;
+    double scalar, fixedPoint, sse2, avx2, dispatched;  // medians
+    bool exact;
 };
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    FastestCollector collector;
-    for (std::size_t bytes : BUFFER_BYTES)
-        for (Kernel kernel : KERNELS) {
-            const std::string name = std::string(kernelName(kernel)) + "/" + std::to_string(bytes / 1024) + "KiB";
-            collector.names[name] = {kernel, bytes};
-            benchmark::RegisterBenchmark(name.c_str(), timeKernel, kernel, bytes)
-                ->Unit(benchmark::kNanosecond)
-                ->MinTime(0.01)
-                ->ComputeStatistics("min", fastest)
-                ->ReportAggregatesOnly(true);
-        }
-    benchmark::RegisterBenchmark(REAL_TIME_NAME, timeOneSecond)
-        ->Unit(benchmark::kNanosecond)
-        ->MinTime(0.01)
-        ->ComputeStatistics("min", fastest)
-        ->ReportAggregatesOnly(true);
+    const std::size_t calls = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 2000;
+    if (calls < 100) {
+        std::fprintf(stderr, "usage: %s [CALLS_PER_KERNEL_AND_ROW >= 100]\n", argv[0]);
+        return 2;
+    }
+    // An executable that links the module has no attach notification of its
+    // own on every platform; make the choice a loaded library makes.
+    helperProcessAttach();
+    const bool avx2 = cpuRunsAvx2();
+    std::vector<const Kernel *> kernels{&MEMCPY, &SCALAR, &FIXED_POINT, &SSE2};
+    if (avx2)
+        kernels.push_back(&AVX2);
+    kernels.push_back(&DISPATCHED);
 
-    std::vector<char *> args{argv[0], const_cast<char *>("--benchmark_enable_random_interleaving=true"),
-                             const_cast<char *>("--benchmark_repetitions=25")};
-    args.insert(args.end(), argv + 1, argv + argc);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    benchmark::Shutdown();
-    if (collector.ns.size() == collector.names.size())
-        printReport(collector.ns, collector.realTimeSeconds, "Linux x86-64");
-    return 0;
+    const Timer timer;
+    std::printf("boost benchmark, %s, %zu-bit build: dispatched path %s, time-stamp counter at %.2f GHz, %zu calls "
+                "per kernel and row\n",
+#if defined(_WIN32)
+                "Windows",
+#else
+                "Linux",
+#endif
+                sizeof(void *) * 8, helperState.boostPath->name, timer.ghz(), calls);
+    if (!avx2)
+        std::printf("this processor cannot run the AVX2 path; its column stays empty\n");
+    std::printf("\nns per 16-bit sample: fastest / median / 99th percentile\n");
+    std::printf("%-6s %7s %-11s %-18s %8s %8s %8s\n", "layout", "buffer", "setting", "kernel", "fastest", "median",
+                "p99");
+
+    std::mt19937 shuffle(1);
+    std::vector<Row> rows;
+    for (unsigned channels : {1u, 2u})
+        for (std::size_t kib : SIZES_KIB)
+            for (const Setting &setting : SETTINGS) {
+                const std::size_t samples = kib * 512;
+                const std::vector<std::int16_t> source = noise(samples);
+                std::vector<std::int16_t> work(samples), copy(samples);
+                const Buffer buffer{work.data(), samples * 2, channels, copy.data()};
+                setPercentages(setting.first, channels == 2 ? setting.second : setting.first);
+                Row row{std::string(channels == 1 ? "mono" : "stereo") + " " + std::to_string(kib) + " KiB " +
+                            setting.name,
+                        0, 0, 0, 0, 0, true};
+
+                // Exactness: every exact kernel against the scalar loop.
+                work = source;
+                SCALAR.run(buffer);
+                const std::vector<std::int16_t> expected = work;
+                for (const Kernel *kernel : kernels)
+                    if (kernel->exact) {
+                        work = source;
+                        kernel->run(buffer);
+                        row.exact = row.exact && work == expected;
+                    }
+
+                std::vector<std::vector<double>> times(kernels.size());
+                std::vector<std::size_t> order(kernels.size());
+                for (std::size_t k = 0; k < order.size(); ++k)
+                    order[k] = k;
+                for (std::size_t round = 0; round < calls; ++round) {
+                    std::shuffle(order.begin(), order.end(), shuffle);
+                    for (std::size_t k : order) {
+                        std::copy(source.begin(), source.end(), work.begin());
+                        times[k].push_back(timer.time([&] { kernels[k]->run(buffer); }));
+                    }
+                }
+                for (std::size_t k = 0; k < kernels.size(); ++k) {
+                    const Stats stats = statsOf(times[k], samples);
+                    std::printf("%-6s %3zu KiB %-11s %-18s %8.3f %8.3f %8.3f\n", channels == 1 ? "mono" : "stereo",
+                                kib, setting.name, kernels[k]->name, stats.fastest, stats.median, stats.p99);
+                    const Kernel *kernel = kernels[k];
+                    double *median = kernel == &SCALAR        ? &row.scalar
+                                     : kernel == &FIXED_POINT ? &row.fixedPoint
+                                     : kernel == &SSE2        ? &row.sse2
+                                     : kernel == &AVX2        ? &row.avx2
+                                     : kernel == &DISPATCHED  ? &row.dispatched
+                                                              : nullptr;
+                    if (median)
+                        *median = stats.median;
+                }
+                rows.push_back(row);
+            }
+
+    std::printf("\nmedians, ns per sample, and the bars: dispatched <= %.2fx scalar and <= %.1fx fixed point, SSE2 "
+                "<= %.2fx scalar\n",
+                DISPATCHED_OVER_SCALAR, DISPATCHED_OVER_FIXED_POINT, SSE2_OVER_SCALAR);
+    std::printf("%-24s %7s %7s %7s %7s %7s  %8s %8s %8s  %-5s %s\n", "row", "scalar", "fixed", "SSE2", "AVX2",
+                "disp.", "d/scalar", "d/fixed", "s/scalar", "exact", "bars");
+    std::size_t withinBars = 0;
+    bool allExact = true;
+    for (const Row &row : rows) {
+        const double overScalar = row.dispatched / row.scalar, overFixed = row.dispatched / row.fixedPoint,
+                     sse2OverScalar = row.sse2 / row.scalar;
+        const bool within = overScalar <= DISPATCHED_OVER_SCALAR && overFixed <= DISPATCHED_OVER_FIXED_POINT &&
+                            sse2OverScalar <= SSE2_OVER_SCALAR;
+        withinBars += within;
+        allExact = allExact && row.exact;
+        std::printf("%-24s %7.3f %7.3f %7.3f %7s %7.3f  %7.3fx %7.3fx %7.3fx  %-5s %s\n", row.name.c_str(), row.scalar,
+                    row.fixedPoint, row.sse2, avx2 ? std::to_string(row.avx2).substr(0, 5).c_str() : "-",
+                    row.dispatched, overScalar, overFixed, sse2OverScalar, row.exact ? "yes" : "NO",
+                    within ? "within" : "OVER");
+    }
+    std::printf("%zu of %zu rows within the bars; output %s\n", withinBars, rows.size(),
+                allExact ? "bit-exact in every row" : "NOT EXACT in some row");
+
+    // One second of 48 kHz stereo in buffers of 1024 frames, as an audio
+    // library hands them over, through the dispatched path.
+    constexpr std::size_t FRAMES = 48000, BUFFER_FRAMES = 1024;
+    setPercentages(70, -29);
+    const std::vector<std::int16_t> second = noise(2 * FRAMES);
+    std::vector<std::int16_t> work(second.size());
+    std::vector<double> seconds;
+    for (int round = 0; round < 50; ++round) {
+        work = second;
+        seconds.push_back(timer.time([&] {
+                              for (std::size_t frame = 0; frame < FRAMES; frame += BUFFER_FRAMES) {
+                                  const std::size_t frames = std::min(BUFFER_FRAMES, FRAMES - frame);
+                                  helperState.boostPath->stereo(1, 2, work.data() + 2 * frame,
+                                                                static_cast<vendor::DWORD>(frames * 4), nullptr);
+                              }
+                          }) *
+                          1e-9);
+    }
+    const double fastest = *std::min_element(seconds.begin(), seconds.end());
+    std::printf("real-time load: 1 s of 48 kHz stereo boosted in %.1f us, %.6f of real time\n", fastest * 1e6, fastest);
+    return allExact ? 0 : 1;
 }

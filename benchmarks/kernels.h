@@ -1,37 +1,43 @@
-// What the benchmarks time, shared by the Google Benchmark program and the
-// Windows harness: the module's DSP functions, and beside them the two
-// floors that bound what they can cost: a memcpy of the buffer (memory) and
-// a plain loop with the same exact arithmetic on one constant factor per
-// channel (arithmetic).
+// What the benchmark times, each on one buffer of interleaved 16-bit samples:
+// the library's boost paths, and beside them what a host could pick instead
+// and the floors that bound the cost:
+//  - memcpy of the buffer (memory);
+//  - the scalar exact loop: the same exact arithmetic as the library, one
+//    sample at a time, factors read once per buffer;
+//  - an 8.8 fixed-point gain on 16-bit SSE2 lanes, (sample * gain + 128) >> 8
+//    saturated: the technique of general-purpose media frameworks' volume
+//    filters, inexact by design.
 #pragma once
 
-#include <algorithm>
+#include <emmintrin.h>
+
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "audio/boost.h"
+#include "helper_state.h"
 #include "kelvraHelper.h"
 
 namespace bench {
 
-// -100 % and 100 %: every pass leaves the magnitudes as they were, so that
-// repeated passes over one buffer keep the same data, and a multiplication
-// by one still has to be done.
-constexpr std::int32_t FIRST_PERCENTAGE = -100;
-constexpr std::int32_t SECOND_PERCENTAGE = 100;
+// The factors of the kernels that read them once per buffer, through a
+// volatile so that the compiler cannot fold them away.
+inline volatile float bufferFactors[2];
 
-constexpr std::size_t BUFFER_BYTES[] = {1024, 16 * 1024, 256 * 1024};
-
-// The floors read their factors once per buffer through a volatile, so that
-// the compiler cannot fold a factor of one away.
-inline volatile float floorFactors[2];
-
-inline void setPercentages() {
-    kelvraHelper_audio_setBoostPercentages(FIRST_PERCENTAGE, SECOND_PERCENTAGE);
-    floorFactors[0] = boostFactorFromPercentage(FIRST_PERCENTAGE);
-    floorFactors[1] = boostFactorFromPercentage(SECOND_PERCENTAGE);
+inline void setPercentages(std::int32_t first, std::int32_t second) {
+    kelvraHelper_audio_setBoostPercentages(first, second);
+    bufferFactors[0] = boostFactorFromPercentage(first);
+    bufferFactors[1] = boostFactorFromPercentage(second);
 }
+
+struct Buffer {
+    std::int16_t *samples;
+    std::size_t bytes;
+    unsigned channels;
+    std::int16_t *copy;  // memcpy's destination
+};
 
 inline std::int16_t exactBoost(std::int16_t sample, float factor) {
     double product = static_cast<double>(sample) * static_cast<double>(factor);
@@ -40,84 +46,66 @@ inline std::int16_t exactBoost(std::int16_t sample, float factor) {
     return static_cast<std::int16_t>(product);
 }
 
-inline void monoFloor(std::int16_t *samples, std::size_t bytes) {
-    const float factor = floorFactors[0];
-    for (std::size_t i = 0; i < bytes / 2; ++i)
-        samples[i] = exactBoost(samples[i], factor);
-}
-
-inline void stereoFloor(std::int16_t *samples, std::size_t bytes) {
-    const float first = floorFactors[0], second = floorFactors[1];
-    for (std::size_t i = 0; i < bytes / 4; ++i) {
-        samples[2 * i] = exactBoost(samples[2 * i], first);
-        samples[2 * i + 1] = exactBoost(samples[2 * i + 1], second);
-    }
-}
-
-// A buffer of noise-like audio at about half scale, and a second one to copy into.
-struct Buffers {
-    explicit Buffers(std::size_t bytes) : samples(bytes / 2), copy(bytes / 2) {
-        std::uint32_t state = 12345;
-        for (std::int16_t &sample : samples) {
-            state = state * 1664525u + 1013904223u;
-            sample = static_cast<std::int16_t>(static_cast<std::int32_t>(state >> 16) - 32768) / 2;
+inline void scalarExact(const Buffer &buffer) {
+    const float first = bufferFactors[0], second = bufferFactors[1];
+    std::int16_t *samples = buffer.samples;
+    if (buffer.channels == 1) {
+        for (std::size_t i = 0; i < buffer.bytes / 2; ++i)
+            samples[i] = exactBoost(samples[i], first);
+    } else {
+        for (std::size_t i = 0; i < buffer.bytes / 4; ++i) {
+            samples[2 * i] = exactBoost(samples[2 * i], first);
+            samples[2 * i + 1] = exactBoost(samples[2 * i + 1], second);
         }
     }
-    std::size_t bytes() const { return samples.size() * 2; }
-    std::vector<std::int16_t> samples, copy;
+}
+
+inline std::int16_t fixedPointGain(float factor) {
+    const float gain = std::round(factor * 256.0f);
+    return static_cast<std::int16_t>(gain > 32767.0f ? 32767.0f : gain < -32768.0f ? -32768.0f : gain);
+}
+
+inline std::int16_t fixedPointSample(std::int16_t sample, std::int16_t gain) {
+    const std::int32_t value = (sample * gain + 128) >> 8;
+    return static_cast<std::int16_t>(value > 32767 ? 32767 : value < -32768 ? -32768 : value);
+}
+
+inline void fixedPoint(const Buffer &buffer) {
+    const std::int16_t first = fixedPointGain(bufferFactors[0]);
+    const std::int16_t second = buffer.channels == 2 ? fixedPointGain(bufferFactors[1]) : first;
+    // Pairs of (sample, 1) times (gain, 128) give sample * gain + 128.
+    const __m128i gains = _mm_setr_epi16(first, 128, second, 128, first, 128, second, 128);
+    const __m128i ones = _mm_set1_epi16(1);
+    const std::size_t count = buffer.bytes / (2 * buffer.channels) * buffer.channels;
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto *at = reinterpret_cast<__m128i *>(buffer.samples + i);
+        const __m128i samples = _mm_loadu_si128(at);
+        const __m128i low = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(samples, ones), gains), 8);
+        const __m128i high = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(samples, ones), gains), 8);
+        _mm_storeu_si128(at, _mm_packs_epi32(low, high));
+    }
+    for (; i < count; ++i)
+        buffer.samples[i] = fixedPointSample(buffer.samples[i], i % 2 && buffer.channels == 2 ? second : first);
+}
+
+inline void viaDsp(const Buffer &buffer, const BoostPath &path) {
+    (buffer.channels == 1 ? path.mono : path.stereo)(1, 2, buffer.samples, static_cast<vendor::DWORD>(buffer.bytes),
+                                                     nullptr);
+}
+
+struct Kernel {
+    const char *name;
+    void (*run)(const Buffer &);
+    bool exact;  // must give the scalar exact loop's output
 };
 
-enum class Kernel { Memcpy, MonoFloor, MonoBoostDsp, StereoFloor, StereoBoostDsp };
-constexpr Kernel KERNELS[] = {Kernel::Memcpy, Kernel::MonoFloor, Kernel::MonoBoostDsp, Kernel::StereoFloor,
-                              Kernel::StereoBoostDsp};
-
-inline const char *kernelName(Kernel kernel) {
-    switch (kernel) {
-    case Kernel::Memcpy:
-        return "memcpy";
-    case Kernel::MonoFloor:
-        return "monoFloor";
-    case Kernel::MonoBoostDsp:
-        return "monoBoostDsp";
-    case Kernel::StereoFloor:
-        return "stereoFloor";
-    case Kernel::StereoBoostDsp:
-        return "stereoBoostDsp";
-    }
-    return "?";
-}
-
-inline void runKernel(Kernel kernel, Buffers &buffers) {
-    const auto length = static_cast<vendor::DWORD>(buffers.bytes());
-    switch (kernel) {
-    case Kernel::Memcpy:
-        std::memcpy(buffers.copy.data(), buffers.samples.data(), buffers.bytes());
-        break;
-    case Kernel::MonoFloor:
-        monoFloor(buffers.samples.data(), buffers.bytes());
-        break;
-    case Kernel::MonoBoostDsp:
-        monoBoostDsp(1, 2, buffers.samples.data(), length, nullptr);
-        break;
-    case Kernel::StereoFloor:
-        stereoFloor(buffers.samples.data(), buffers.bytes());
-        break;
-    case Kernel::StereoBoostDsp:
-        stereoBoostDsp(1, 2, buffers.samples.data(), length, nullptr);
-        break;
-    }
-}
-
-// One second of 48 kHz stereo, boosted in buffers of 1024 frames as an
-// audio library would hand them over.
-constexpr std::size_t REAL_TIME_FRAMES = 48000;
-constexpr std::size_t REAL_TIME_BUFFER_FRAMES = 1024;
-
-inline void boostOneSecond(Buffers &second) {
-    for (std::size_t frame = 0; frame < REAL_TIME_FRAMES; frame += REAL_TIME_BUFFER_FRAMES) {
-        const std::size_t frames = std::min(REAL_TIME_BUFFER_FRAMES, REAL_TIME_FRAMES - frame);
-        stereoBoostDsp(1, 2, second.samples.data() + 2 * frame, static_cast<vendor::DWORD>(frames * 4), nullptr);
-    }
-}
+inline const Kernel MEMCPY{"memcpy", [](const Buffer &b) { std::memcpy(b.copy, b.samples, b.bytes); }, false};
+inline const Kernel SCALAR{"scalar exact loop", scalarExact, true};
+inline const Kernel FIXED_POINT{"8.8 fixed point", fixedPoint, false};
+inline const Kernel SSE2{"SSE2 path", [](const Buffer &b) { viaDsp(b, SSE2_BOOST_PATH); }, true};
+inline const Kernel AVX2{"AVX2 path", [](const Buffer &b) { viaDsp(b, AVX2_BOOST_PATH); }, true};
+// What loads attach: the path chosen at attach.
+inline const Kernel DISPATCHED{"dispatched", [](const Buffer &b) { viaDsp(b, *helperState.boostPath); }, true};
 
 }  // namespace bench

@@ -1,8 +1,11 @@
 #include "helper_state.h"
 
+#include "audio/boost.h"
+
 // Static storage: every entry point and the channel count start null and 0
-// when the library is loaded; attach sets the rest.
-HelperState helperState{0, nullptr, nullptr, {}, {1.0f}, {1.0f}, 0};
+// when the library is loaded; attach sets the rest. The baseline path holds
+// until then, so that no boost is ever without DSP functions.
+HelperState helperState{0, nullptr, nullptr, {}, {1.0f}, {1.0f}, 0, &SSE2_BOOST_PATH};
 
 void helperProcessAttach() {
     helperState.initialized = 0;
@@ -10,6 +13,7 @@ void helperProcessAttach() {
     helperState.secondChannelBoost.store(1.0f, std::memory_order_relaxed);
     helperState.bassModule = nullptr;
     helperState.bassFxModule = nullptr;
+    helperState.boostPath = &bestBoostPath();
 }
 
 void helperProcessDetach(bool processTerminating) {

@@ -13,6 +13,8 @@ using BoostFactor = std::atomic<float>;
 static_assert(BoostFactor::is_always_lock_free, "boost factor must be lock-free");
 static_assert(sizeof(BoostFactor) == 4, "boost factor must be one 32-bit value");
 
+struct BoostPath;
+
 struct HelperState {
     std::int32_t initialized;
     ModuleHandle bassModule;
@@ -21,6 +23,8 @@ struct HelperState {
     BoostFactor firstChannelBoost;
     BoostFactor secondChannelBoost;
     std::int32_t loadedFileChannels;
+    // The DSP functions that loads attach, chosen for this machine at attach.
+    const BoostPath *boostPath;
 };
 
 extern HelperState helperState;

@@ -1,42 +1,67 @@
+// Setting the boost factors, and choosing the DSP functions for this machine.
 #include "audio/boost.h"
+
+#include <xmmintrin.h>
+
+#if defined(__GNUC__)
+#include <cpuid.h>
+#endif
 
 #include "helper_state.h"
 #include "kelvraHelper.h"
 
 namespace {
 
-constexpr vendor::DWORD SAMPLE_BYTES = 2;
+// Round to nearest, every exception masked, no flush to zero, no
+// denormals-are-zero, no flag set.
+constexpr unsigned DEFAULT_MXCSR = 0x1F80;
 
-// The factor is read afresh for every sample so that a change from the host
-// thread takes effect at once, even in the middle of a buffer. The product of
-// a 16-bit sample and a float is exact in double; out-of-range products
-// saturate rather than wrap, and the rest truncate toward zero.
-inline std::int16_t boostSample(std::int16_t sample, const BoostFactor &factor) {
-    double product = static_cast<double>(sample) * static_cast<double>(factor.load(std::memory_order_relaxed));
-    product = product > 32767.0 ? 32767.0 : product;
-    product = product < -32768.0 ? -32768.0 : product;
-    return static_cast<std::int16_t>(product);
-}
+// Keeps a value in an SSE register at this point, so that the compiler
+// cannot move the arithmetic that makes or uses it across the changes of
+// the control word around it.
+#define KELVRA_PIN_IN_REGISTER(value) __asm__ volatile("" : "+x"(value))
 
 }  // namespace
 
-extern "C" void VENDOR_CALL monoBoostDsp(vendor::HDSP, vendor::DWORD, void *buffer, vendor::DWORD length, void *) {
-    auto *samples = static_cast<std::int16_t *>(buffer);
-    const vendor::DWORD count = length / SAMPLE_BYTES;
-    for (vendor::DWORD i = 0; i < count; ++i)
-        samples[i] = boostSample(samples[i], helperState.firstChannelBoost);
-}
-
-extern "C" void VENDOR_CALL stereoBoostDsp(vendor::HDSP, vendor::DWORD, void *buffer, vendor::DWORD length, void *) {
-    auto *samples = static_cast<std::int16_t *>(buffer);
-    const vendor::DWORD frames = length / (2 * SAMPLE_BYTES);
-    for (vendor::DWORD i = 0; i < frames; ++i) {
-        samples[2 * i] = boostSample(samples[2 * i], helperState.firstChannelBoost);
-        samples[2 * i + 1] = boostSample(samples[2 * i + 1], helperState.secondChannelBoost);
-    }
+float boostFactorFromPercentage(std::int32_t percentage) {
+    // The two roundings (the product to double, the double to float) depend
+    // on the thread's SSE control word, which hosts and plug-ins change; run
+    // them in the default mode and give the caller back its control and
+    // status word, flags included. Nothing here uses the x87 unit.
+    const unsigned callerState = _mm_getcsr();
+    _mm_setcsr(DEFAULT_MXCSR);
+    double product = static_cast<double>(percentage);
+    KELVRA_PIN_IN_REGISTER(product);
+    product *= 0.01;
+    float factor = static_cast<float>(product);
+    KELVRA_PIN_IN_REGISTER(factor);
+    _mm_setcsr(callerState);
+    return factor;
 }
 
 extern "C" void KELVRA_HELPER_CALL kelvraHelper_audio_setBoostPercentages(int32_t first, int32_t second) {
     helperState.firstChannelBoost.store(boostFactorFromPercentage(first), std::memory_order_relaxed);
     helperState.secondChannelBoost.store(boostFactorFromPercentage(second), std::memory_order_relaxed);
+}
+
+bool cpuRunsAvx2() {
+#if defined(__GNUC__)
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || !(ecx & bit_OSXSAVE) || !(ecx & bit_AVX))
+        return false;
+    // The operating system must save the SSE and AVX register state (bits 1
+    // and 2 of XCR0), or the upper halves would be lost at thread switches.
+    unsigned xcr0Low = 0, xcr0High = 0;
+    __asm__ volatile("xgetbv" : "=a"(xcr0Low), "=d"(xcr0High) : "c"(0));
+    if ((xcr0Low & 0x6) != 0x6 || __get_cpuid_max(0, nullptr) < 7)
+        return false;
+    __cpuid_count(7, 0, eax, ebx, ecx, edx);
+    return (ebx & bit_AVX2) != 0;
+#else
+    return false;
+#endif
+}
+
+const BoostPath &bestBoostPath() {
+    return cpuRunsAvx2() ? AVX2_BOOST_PATH : SSE2_BOOST_PATH;
 }

@@ -8,9 +8,9 @@ namespace {
 vendor::DspProc boostFor(vendor::DWORD channels) {
     switch (channels) {
     case 1:
-        return monoBoostDsp;
+        return helperState.boostPath->mono;
     case 2:
-        return stereoBoostDsp;
+        return helperState.boostPath->stereo;
     default:
         return nullptr;
     }

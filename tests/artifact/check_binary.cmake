@@ -1,8 +1,12 @@
 # Proofs on the built library, read with the toolchain's own binutils:
 #  - its exports are exactly the four functions, by their plain names;
 #  - it imports only what every system has;
-#  - the two DSP functions contain no call instruction and jump nowhere
-#    outside themselves, so they cannot allocate, lock or call out;
+#  - every DSP function, of every path, contains no call instruction and
+#    jumps nowhere outside itself, so it cannot allocate, lock or call out;
+#  - neither the DSP functions nor the setter touch the x87 unit, whose
+#    control word hosts change; the SSE2 path has no VEX-encoded
+#    instruction, so that it runs on processors without AVX, and the AVX2
+#    path clears the upper register halves before it returns;
 #  - on 32-bit Windows the exports are cdecl: undecorated symbols whose code
 #    returns with a plain ret, leaving the arguments to the caller.
 #   cmake -DLIBRARY=... -DOBJDUMP=... -DNM=... -DWINDOWS=ON|OFF -P check_binary.cmake
@@ -87,8 +91,18 @@ endforeach()
 message(STATUS "exports: ${exported}")
 message(STATUS "imports: ${imported}")
 
+# x87 instructions all begin with f (fld, fstp, fnstcw, ...); no SSE or
+# general-purpose mnemonic does.
+function(expect_no_x87 symbol code)
+    foreach(instruction IN LISTS code)
+        if(instruction MATCHES "^f[a-z0-9]* ")
+            problem("${symbol} uses the x87 unit: ${instruction}")
+        endif()
+    endforeach()
+endfunction()
+
 # The DSP functions (stdcall on 32-bit Windows, so decorated there).
-foreach(dsp monoBoostDsp stereoBoostDsp)
+foreach(dsp monoBoostDspSse2 stereoBoostDspSse2 monoBoostDspAvx2 stereoBoostDspAvx2)
     set(symbol ${dsp})
     if(WINDOWS)
         set(symbol _${dsp}@20)
@@ -103,10 +117,26 @@ foreach(dsp monoBoostDsp stereoBoostDsp)
             problem("${symbol} calls out: ${instruction}")
         elseif(instruction MATCHES "^j[a-z]+ .*<([^>+]+)" AND NOT CMAKE_MATCH_1 STREQUAL symbol)
             problem("${symbol} jumps out: ${instruction}")
+        elseif(dsp MATCHES "Sse2$" AND instruction MATCHES "^v")
+            problem("${symbol} needs AVX: ${instruction}")
         endif()
     endforeach()
-    message(STATUS "${symbol}: ${count} instructions, no call")
+    expect_no_x87(${symbol} "${code}")
+    if(dsp MATCHES "Avx2$" AND NOT code MATCHES "(^|;)vzeroupper")
+        problem("${symbol} returns with the upper register halves dirty")
+    endif()
+    message(STATUS "${symbol}: ${count} instructions, no call, no x87")
 endforeach()
+
+set(setter kelvraHelper_audio_setBoostPercentages)
+if(WINDOWS)
+    set(setter _${setter})
+endif()
+instructions_of(${setter} code)
+if(NOT code MATCHES "ldmxcsr")
+    problem("${setter} does not set the SSE control word for its arithmetic")
+endif()
+expect_no_x87(${setter} "${code}")
 
 # cdecl exports on 32-bit Windows.
 if(WINDOWS)

@@ -1,4 +1,4 @@
-// The boost arithmetic, on the module's own DSP functions.
+// The boost arithmetic, on each path's DSP functions.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/boost.h"
+#include "boost_paths.h"
 #include "kelvraHelper.h"
 
 namespace {
@@ -29,37 +30,42 @@ const BoostCase CASES[] = {
     {INT_MIN, -1, 32767}, {INT_MIN, 0, 0},
 };
 
-std::vector<std::int16_t> mono(std::vector<std::int16_t> samples) {
-    monoBoostDsp(1, 2, samples.data(), static_cast<vendor::DWORD>(samples.size() * 2), nullptr);
-    return samples;
-}
-
-std::vector<std::int16_t> stereo(std::vector<std::int16_t> samples) {
-    stereoBoostDsp(1, 2, samples.data(), static_cast<vendor::DWORD>(samples.size() * 2), nullptr);
-    return samples;
-}
-
-// Runs every case through both DSP functions and both stereo channels, the
-// other channel held at 100 %.
-void expectAllCases() {
-    for (const BoostCase &c : CASES) {
-        SCOPED_TRACE(testing::Message() << c.percentage << " % of " << c.sample);
-        kelvraHelper_audio_setBoostPercentages(c.percentage, 100);
-        EXPECT_EQ(mono({c.sample, c.sample}), (std::vector<std::int16_t>{c.expected, c.expected}));
-        EXPECT_EQ(stereo({c.sample, 77, c.sample, -77}), (std::vector<std::int16_t>{c.expected, 77, c.expected, -77}));
-        kelvraHelper_audio_setBoostPercentages(100, c.percentage);
-        EXPECT_EQ(stereo({77, c.sample, -77, c.sample}), (std::vector<std::int16_t>{77, c.expected, -77, c.expected}));
-    }
-}
-
-class BoostTest : public testing::Test {
+class BoostTest : public BoostPathTest {
 protected:
-    void TearDown() override { kelvraHelper_audio_setBoostPercentages(100, 100); }
+    std::vector<std::int16_t> mono(std::vector<std::int16_t> samples) const {
+        boost(1, samples);
+        return samples;
+    }
+    std::vector<std::int16_t> stereo(std::vector<std::int16_t> samples) const {
+        boost(2, samples);
+        return samples;
+    }
+
+    // Runs every case through both DSP functions and both stereo channels,
+    // the other channel held at 100 %; each buffer is long enough to fill
+    // the vectors and leave samples for the one-by-one end.
+    void expectAllCases() const {
+        for (const BoostCase &c : CASES) {
+            SCOPED_TRACE(testing::Message() << c.percentage << " % of " << c.sample);
+            kelvraHelper_audio_setBoostPercentages(c.percentage, 100);
+            EXPECT_EQ(mono(std::vector<std::int16_t>(37, c.sample)), std::vector<std::int16_t>(37, c.expected));
+            EXPECT_EQ(stereo(frames(c.sample, 77, 19)), frames(c.expected, 77, 19));
+            kelvraHelper_audio_setBoostPercentages(100, c.percentage);
+            EXPECT_EQ(stereo(frames(-77, c.sample, 19)), frames(-77, c.expected, 19));
+        }
+    }
+
+    static std::vector<std::int16_t> frames(std::int16_t first, std::int16_t second, std::size_t count) {
+        std::vector<std::int16_t> samples;
+        for (std::size_t i = 0; i < count; ++i)
+            samples.insert(samples.end(), {first, second});
+        return samples;
+    }
 };
 
 }  // namespace
 
-TEST_F(BoostTest, FactorIsThePercentageTimesTheDoubleHundredthRoundedToFloat) {
+TEST(BoostFactor, IsThePercentageTimesTheDoubleHundredthRoundedToFloat) {
     EXPECT_EQ(boostFactorFromPercentage(100), 1.0f);
     EXPECT_EQ(boostFactorFromPercentage(50), 0.5f);
     EXPECT_EQ(boostFactorFromPercentage(150), 1.5f);
@@ -67,38 +73,39 @@ TEST_F(BoostTest, FactorIsThePercentageTimesTheDoubleHundredthRoundedToFloat) {
     EXPECT_EQ(boostFactorFromPercentage(-100), -1.0f);
 }
 
-TEST_F(BoostTest, ScalesEachChannelWithTruncationAndSaturation) { expectAllCases(); }
+TEST_P(BoostTest, ScalesEachChannelWithTruncationAndSaturation) { expectAllCases(); }
 
-TEST_F(BoostTest, OneChannelIgnoresTheSecondPercentage) {
+TEST_P(BoostTest, OneChannelIgnoresTheSecondPercentage) {
     kelvraHelper_audio_setBoostPercentages(50, 0);
     EXPECT_EQ(mono({1000, -1000, 3, 7}), (std::vector<std::int16_t>{500, -500, 1, 3}));
+    EXPECT_EQ(mono(std::vector<std::int16_t>(40, 1000)), std::vector<std::int16_t>(40, 500));
 }
 
-TEST_F(BoostTest, ChannelsAreIndependent) {
+TEST_P(BoostTest, ChannelsAreIndependent) {
     kelvraHelper_audio_setBoostPercentages(100, 0);
-    EXPECT_EQ(stereo({1000, 1000, -5, -5}), (std::vector<std::int16_t>{1000, 0, -5, 0}));
+    EXPECT_EQ(stereo(frames(1000, -5, 21)), frames(1000, 0, 21));
     kelvraHelper_audio_setBoostPercentages(0, 200);
-    EXPECT_EQ(stereo({1000, 1000, -5, -5}), (std::vector<std::int16_t>{0, 2000, 0, -10}));
+    EXPECT_EQ(stereo(frames(1000, -5, 21)), frames(0, -10, 21));
 }
 
-TEST_F(BoostTest, LeavesATrailingPartialFrameAndHandlesEmptyBuffers) {
+TEST_P(BoostTest, LeavesATrailingPartialFrameAndHandlesEmptyBuffers) {
     kelvraHelper_audio_setBoostPercentages(50, 50);
     // Three whole stereo frames' worth of bytes less two: the last sample is
     // half a frame and stays as it is.
     std::vector<std::int16_t> samples{100, 100, 100, 100, 100};
-    stereoBoostDsp(0, 0, samples.data(), 10, nullptr);
+    path().stereo(0, 0, samples.data(), 10, nullptr);
     EXPECT_EQ(samples, (std::vector<std::int16_t>{50, 50, 50, 50, 100}));
     // An odd byte count leaves the half sample's neighbour untouched.
     samples = {100, 100};
-    monoBoostDsp(0, 0, samples.data(), 3, nullptr);
+    path().mono(0, 0, samples.data(), 3, nullptr);
     EXPECT_EQ(samples, (std::vector<std::int16_t>{50, 100}));
-    monoBoostDsp(0, 0, nullptr, 0, nullptr);
-    stereoBoostDsp(0, 0, nullptr, 0, nullptr);
-    stereoBoostDsp(0, 0, samples.data(), 2, nullptr);
+    path().mono(0, 0, nullptr, 0, nullptr);
+    path().stereo(0, 0, nullptr, 0, nullptr);
+    path().stereo(0, 0, samples.data(), 2, nullptr);
     EXPECT_EQ(samples, (std::vector<std::int16_t>{50, 100}));
 }
 
-#if defined(_WIN32) && defined(__i386__)
+#if defined(__i386__) || defined(_M_IX86)
 namespace {
 
 std::uint16_t x87ControlWord() {
@@ -113,7 +120,7 @@ void setX87ControlWord(std::uint16_t word) { __asm__ volatile("fldcw %0" : : "m"
 
 // Hosts (Direct3D 9 among them) set the x87 unit to 24-bit precision; the
 // results must not change with it, nor with its rounding mode.
-TEST_F(BoostTest, ResultsDoNotDependOnTheX87ControlWord) {
+TEST_P(BoostTest, ResultsDoNotDependOnTheX87ControlWordOn32Bit) {
     constexpr std::uint16_t PRECISION_AND_ROUNDING = 0x0F00;
     const std::uint16_t saved = x87ControlWord();
     for (std::uint16_t rounding : {0x0400, 0x0800, 0x0C00}) {  // down, up, toward zero
@@ -124,3 +131,5 @@ TEST_F(BoostTest, ResultsDoNotDependOnTheX87ControlWord) {
     }
 }
 #endif
+
+INSTANTIATE_FOR_EVERY_BOOST_PATH(BoostTest);

@@ -1,10 +1,10 @@
-// The DSP functions driven the way a demanding host drives them: every
+// Each path's DSP functions driven the way a demanding host drives them: every
 // buffer length around typical sizes (partial frames among them), many
 // buffers in a row, and percentage pairs over the whole 32-bit range. Every
 // output is compared with a reference model written here in integers, and
 // the bytes past each buffer must stay as they were.
 //
-// The seed is printed; KELVRA_BATTERY_SEED=<seed> replays a run.
+// The seed is printed; KELVRA_TEST_SEED=<seed> replays a run.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -19,45 +19,12 @@
 #include <vector>
 
 #include "audio/boost.h"
+#include "boost_paths.h"
+#include "boost_reference.h"
 #include "kelvraHelper.h"
+#include "test_seed.h"
 
 namespace {
-
-using DspFn = void(VENDOR_CALL *)(vendor::HDSP, vendor::DWORD, void *, vendor::DWORD, void *);
-
-// The factor as the host's percentage gives it: a float near percentage/100.
-float referenceFactor(std::int32_t percentage) { return static_cast<float>(percentage * 0.01); }
-
-// sample * factor, truncated toward zero and saturated to 16 bits, computed
-// exactly in integers from the float's mantissa and exponent.
-std::int16_t referenceBoost(std::int16_t sample, float factor) {
-    int exponent = 0;
-    const double fraction = std::frexp(static_cast<double>(factor), &exponent);  // factor = fraction * 2^exponent
-    const std::int64_t mantissa = static_cast<std::int64_t>(std::ldexp(fraction, 24));  // exact: 24-bit float
-    exponent -= 24;
-    const std::int64_t product = sample * mantissa;  // |product| < 2^40
-    std::int64_t value;
-    if (exponent >= 0)
-        value = exponent > 20 ? product * 32768 : product * (std::int64_t{1} << exponent);  // beyond 2^20 any non-zero product saturates
-    else
-        value = -exponent > 62 ? 0 : product / (std::int64_t{1} << -exponent);  // integer division truncates toward zero
-    if (value > 32767)
-        return 32767;
-    if (value < -32768)
-        return -32768;
-    return static_cast<std::int16_t>(value);
-}
-
-std::uint32_t batterySeed() {
-    static const std::uint32_t seed = [] {
-        const char *replay = std::getenv("KELVRA_BATTERY_SEED");
-        const std::uint32_t chosen = replay ? static_cast<std::uint32_t>(std::strtoul(replay, nullptr, 10))
-                                            : std::random_device{}();
-        std::cout << "battery seed: " << chosen << " (KELVRA_BATTERY_SEED=" << chosen << " replays it)\n";
-        return chosen;
-    }();
-    return seed;
-}
 
 struct Pair {
     std::int32_t first, second;
@@ -65,10 +32,12 @@ struct Pair {
 
 constexpr std::size_t GUARD_BYTES = 16;
 
-class DspBattery : public testing::Test {
+class DspBattery : public BoostPathTest {
 protected:
     void TearDown() override {
-        kelvraHelper_audio_setBoostPercentages(100, 100);
+        BoostPathTest::TearDown();
+        if (IsSkipped())
+            return;
         std::cout << "checked " << buffersTried << " buffers of " << lengthsTried.size() << " lengths with "
                   << pairsTried << " random percentage pairs\n";
     }
@@ -101,7 +70,7 @@ protected:
 
     // Runs one buffer of length bytes through the DSP with the given pair and
     // checks every sample and the guard bytes behind it.
-    void checkBuffer(DspFn dsp, unsigned channels, std::size_t length, Pair pair) {
+    void checkBuffer(unsigned channels, std::size_t length, Pair pair) {
         ++buffersTried;
         lengthsTried.insert({channels, length});
         kelvraHelper_audio_setBoostPercentages(pair.first, pair.second);
@@ -110,7 +79,7 @@ protected:
             sample = randomSample();
         const std::vector<std::int16_t> before = buffer;
 
-        dsp(7, 9, buffer.data(), static_cast<vendor::DWORD>(length), nullptr);
+        dspFor(channels)(7, 9, buffer.data(), static_cast<vendor::DWORD>(length), nullptr);
 
         const float factors[2] = {referenceFactor(pair.first), referenceFactor(pair.second)};
         const std::size_t frameBytes = 2 * channels;
@@ -118,27 +87,21 @@ protected:
         for (std::size_t i = 0; i < buffer.size(); ++i) {
             const std::int16_t expected = i < boosted ? referenceBoost(before[i], factors[i % channels]) : before[i];
             if (buffer[i] != expected) {
-                ADD_FAILURE() << channels << " channel(s), " << length << " bytes, percentages " << pair.first << "/"
+                ADD_FAILURE() << path().name << ", " << channels << " channel(s), " << length << " bytes, percentages " << pair.first << "/"
                               << pair.second << ": sample " << i << " of " << before[i] << " became " << buffer[i]
-                              << ", expected " << expected << " (seed " << batterySeed() << ")";
+                              << ", expected " << expected << " (seed " << testSeed() << ")";
                 return;
             }
         }
     }
 
-    std::mt19937 random{batterySeed()};
+    std::mt19937 random{testSeed()};
     std::set<std::pair<unsigned, std::size_t>> lengthsTried;  // by channel count
     unsigned pairsTried = 0;
     unsigned buffersTried = 0;
 };
 
-struct Dsp {
-    const char *name;
-    DspFn function;
-    unsigned channels;
-};
-
-const Dsp DSPS[] = {{"mono", monoBoostDsp, 1}, {"stereo", stereoBoostDsp, 2}};
+constexpr unsigned LAYOUTS[] = {1, 2};  // channels
 
 }  // namespace
 
@@ -154,33 +117,35 @@ TEST(DspReferenceModel, AgreesWithHandWorkedCases) {
     EXPECT_EQ(referenceBoost(-2, 1048576.0f * 4), -32768);
 }
 
-TEST_F(DspBattery, EveryLengthAroundTypicalSizes) {
+TEST_P(DspBattery, EveryLengthAroundTypicalSizes) {
     const std::size_t typicalFrames[] = {0, 64, 256, 441, 512, 1024, 4096};
-    for (const Dsp &dsp : DSPS) {
-        const std::size_t frameBytes = 2 * dsp.channels;
+    for (unsigned channels : LAYOUTS) {
+        const std::size_t frameBytes = 2 * channels;
         for (std::size_t frames : typicalFrames)
             for (std::size_t length = frames * frameBytes; length < (frames + 5) * frameBytes; ++length) {
                 for (int i = 0; i < 3; ++i)
-                    checkBuffer(dsp.function, dsp.channels, length, randomPair());
-                checkBuffer(dsp.function, dsp.channels, length, {100, 100});
+                    checkBuffer(channels, length, randomPair());
+                checkBuffer(channels, length, {100, 100});
             }
     }
 }
 
-TEST_F(DspBattery, RandomPercentagePairsOverTheWholeRange) {
-    for (const Dsp &dsp : DSPS)
+TEST_P(DspBattery, RandomPercentagePairsOverTheWholeRange) {
+    for (unsigned channels : LAYOUTS)
         for (int i = 0; i < 3000; ++i)
-            checkBuffer(dsp.function, dsp.channels, 64 * 2 * dsp.channels, randomPair());
+            checkBuffer(channels, 64 * 2 * channels, randomPair());
 }
 
-TEST_F(DspBattery, ManyBuffersInARowWithChangingSettings) {
-    for (const Dsp &dsp : DSPS) {
+TEST_P(DspBattery, ManyBuffersInARowWithChangingSettings) {
+    for (unsigned channels : LAYOUTS) {
         Pair pair = randomPair();
         for (int buffer = 0; buffer < 1000; ++buffer) {
             if (random() % 8 == 0)
                 pair = randomPair();
-            const std::size_t length = random() % (2048 * 2 * dsp.channels + 3);
-            checkBuffer(dsp.function, dsp.channels, length, pair);
+            const std::size_t length = random() % (2048 * 2 * channels + 3);
+            checkBuffer(channels, length, pair);
         }
     }
 }
+
+INSTANTIATE_FOR_EVERY_BOOST_PATH(DspBattery);

@@ -1,0 +1,120 @@
+// What the boost paths share: reading the factors, bringing them into the
+// range the kernels handle, and the exact integer arithmetic for the samples
+// that do not fill a vector. Everything here is inlined into the DSP
+// functions, which must call nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "helper_state.h"
+
+#if defined(__GNUC__)
+#define KELVRA_ALWAYS_INLINE inline __attribute__((always_inline))
+#define KELVRA_UNLIKELY(condition) __builtin_expect(!!(condition), 0)
+#else
+#define KELVRA_ALWAYS_INLINE __forceinline
+#define KELVRA_UNLIKELY(condition) (condition)
+#endif
+
+namespace kernel {
+
+constexpr std::size_t SAMPLE_BYTES = 2;
+// The kernels read each factor afresh for every block of this many samples.
+constexpr std::size_t BLOCK_SAMPLES = 8;
+
+constexpr std::uint32_t SIGN_BIT = 0x80000000u;
+constexpr std::uint32_t FLOAT_32768 = 0x47000000u;  // bit pattern of 32768.0f
+
+// One factor, read whole and relaxed, as its bit pattern.
+KELVRA_ALWAYS_INLINE std::uint32_t factorBits(const BoostFactor &factor) {
+    const float value = factor.load(std::memory_order_relaxed);
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Beyond 32768 in magnitude a factor changes no result: every non-zero
+// sample saturates there already (-1 times 32768 is -32768). Clamped, every
+// product fits in 32 bits. Done on the bit pattern, so that no
+// floating-point state is involved.
+KELVRA_ALWAYS_INLINE std::uint32_t clampFactorBits(std::uint32_t bits) {
+    return (bits & ~SIGN_BIT) > FLOAT_32768 ? (bits & SIGN_BIT) | FLOAT_32768 : bits;
+}
+
+// Reads the factors of one block and tells whether either differs from the
+// last read, so that a kernel rebuilds its lane constants only when the host
+// has changed a setting. Mono streams use the first factor only.
+template <unsigned CHANNELS>
+struct FactorReader {
+    static_assert(CHANNELS == 1 || CHANNELS == 2, "mono or stereo");
+    // No factor has this pattern (a NaN), so the first read always counts
+    // as a change.
+    std::uint32_t first = ~0u;
+    std::uint32_t second = ~0u;
+
+    KELVRA_ALWAYS_INLINE bool changed() {
+        const std::uint32_t newFirst = factorBits(helperState.firstChannelBoost);
+        const std::uint32_t newSecond = CHANNELS == 2 ? factorBits(helperState.secondChannelBoost) : newFirst;
+        if (!KELVRA_UNLIKELY(newFirst != first || newSecond != second))
+            return false;
+        first = newFirst;
+        second = newSecond;
+        return true;
+    }
+};
+
+// A clamped factor as sign, 24-bit mantissa and shift:
+// |factor| = mantissa / 2^shift, with shift at least 8.
+struct FactorParts {
+    std::uint32_t mantissa;
+    std::uint32_t shift;
+    bool negative;
+};
+
+KELVRA_ALWAYS_INLINE FactorParts factorParts(std::uint32_t clampedBits) {
+    const std::uint32_t exponent = (clampedBits >> 23) & 0xFF;
+    FactorParts parts;
+    parts.mantissa = (clampedBits & 0x7FFFFF) | (exponent ? 0x800000u : 0u);
+    parts.shift = exponent ? 150 - exponent : 149;
+    parts.negative = (clampedBits & SIGN_BIT) != 0;
+    return parts;
+}
+
+// sample times factor, truncated toward zero and saturated, in integers:
+// |sample| times the mantissa is exact in 64 bits, and shifting it right
+// truncates.
+KELVRA_ALWAYS_INLINE std::int16_t boostSampleExact(std::int16_t sample, std::uint32_t clampedBits) {
+    const FactorParts factor = factorParts(clampedBits);
+    const std::uint32_t magnitude = sample < 0 ? 0u - static_cast<std::uint32_t>(sample) : static_cast<std::uint32_t>(sample);
+    const std::uint64_t product = std::uint64_t{magnitude} * factor.mantissa;
+    const std::uint64_t truncated = factor.shift < 64 ? product >> factor.shift : 0;
+    if ((sample < 0) != factor.negative)
+        return truncated >= 32768 ? INT16_MIN : static_cast<std::int16_t>(-static_cast<std::int32_t>(truncated));
+    return truncated >= 32767 ? INT16_MAX : static_cast<std::int16_t>(truncated);
+}
+
+// Samples [from, to) of a buffer, one at a time, each with its channel's
+// factor read afresh. Buffers may lie at any address, so samples are copied
+// rather than accessed in place.
+template <unsigned CHANNELS>
+KELVRA_ALWAYS_INLINE void boostSamplesOneByOne(unsigned char *bytes, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+        const BoostFactor &factor =
+            CHANNELS == 2 && i % 2 ? helperState.secondChannelBoost : helperState.firstChannelBoost;
+        std::int16_t sample;
+        std::memcpy(&sample, bytes + i * SAMPLE_BYTES, SAMPLE_BYTES);
+        sample = boostSampleExact(sample, clampFactorBits(factorBits(factor)));
+        std::memcpy(bytes + i * SAMPLE_BYTES, &sample, SAMPLE_BYTES);
+    }
+}
+
+// Samples in the whole frames of a buffer of length bytes; a trailing partial
+// frame stays as it is.
+template <unsigned CHANNELS>
+constexpr std::size_t wholeFrameSamples(vendor::DWORD length) {
+    return length / (SAMPLE_BYTES * CHANNELS) * CHANNELS;
+}
+
+}  // namespace kernel

@@ -1,0 +1,39 @@
+// Tests that run once for every boost path of the library, each path called
+// directly. A path the machine cannot run is skipped, and says so.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/boost.h"
+#include "kelvraHelper.h"
+
+inline const BoostPath *const ALL_BOOST_PATHS[] = {&SSE2_BOOST_PATH, &AVX2_BOOST_PATH};
+
+inline bool machineRuns(const BoostPath &path) { return &path != &AVX2_BOOST_PATH || cpuRunsAvx2(); }
+
+inline std::string boostPathName(const testing::TestParamInfo<const BoostPath *> &info) { return info.param->name; }
+
+class BoostPathTest : public testing::TestWithParam<const BoostPath *> {
+protected:
+    void SetUp() override {
+        if (!machineRuns(path()))
+            GTEST_SKIP() << "this processor lacks AVX2, or its operating system does not save the AVX registers: the "
+                         << path().name << " path cannot run here";
+    }
+    void TearDown() override { kelvraHelper_audio_setBoostPercentages(100, 100); }
+
+    const BoostPath &path() const { return *GetParam(); }
+    vendor::DspProc dspFor(unsigned channels) const { return channels == 1 ? path().mono : path().stereo; }
+
+    // Runs the path's DSP for the channel count over the samples in place.
+    void boost(unsigned channels, std::vector<std::int16_t> &samples) const {
+        dspFor(channels)(1, 2, samples.data(), static_cast<vendor::DWORD>(samples.size() * 2), nullptr);
+    }
+};
+
+#define INSTANTIATE_FOR_EVERY_BOOST_PATH(suite) \
+    INSTANTIATE_TEST_SUITE_P(Paths, suite, testing::ValuesIn(ALL_BOOST_PATHS), boostPathName)

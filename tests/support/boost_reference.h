@@ -1,0 +1,53 @@
+// The boost as the tests expect it, written in integers so that it shares no
+// floating-point code with the library: the float factor split into its
+// 24-bit mantissa and exponent, the product formed exactly in 64 bits,
+// truncated by integer division and saturated.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+// The factor as the host's percentage gives it: the float nearest to the
+// double nearest to percentage/100 (in this process's default rounding).
+inline float referenceFactor(std::int32_t percentage) { return static_cast<float>(percentage * 0.01); }
+
+// One factor, as mantissa * 2^exponent.
+class ReferenceBoost {
+public:
+    explicit ReferenceBoost(float factor) {
+        const double fraction = std::frexp(static_cast<double>(factor), &exponent_);  // factor = fraction * 2^exponent
+        mantissa_ = static_cast<std::int64_t>(std::ldexp(fraction, 24));  // exact: 24-bit float
+        exponent_ -= 24;
+    }
+
+    std::int16_t operator()(std::int16_t sample) const {
+        const std::int64_t product = sample * mantissa_;  // |product| < 2^40
+        std::int64_t value;
+        if (exponent_ >= 0)  // beyond 2^20 any non-zero product saturates
+            value = exponent_ > 20 ? product * 32768 : product * (std::int64_t{1} << exponent_);
+        else  // integer division truncates toward zero
+            value = -exponent_ > 62 ? 0 : product / (std::int64_t{1} << -exponent_);
+        if (value > 32767)
+            return 32767;
+        if (value < -32768)
+            return -32768;
+        return static_cast<std::int16_t>(value);
+    }
+
+private:
+    std::int64_t mantissa_ = 0;
+    int exponent_ = 0;
+};
+
+inline std::int16_t referenceBoost(std::int16_t sample, float factor) { return ReferenceBoost(factor)(sample); }
+
+// The reference result for every 16-bit sample at one factor, indexed by
+// sample + 32768.
+inline std::vector<std::int16_t> referenceTable(float factor) {
+    const ReferenceBoost boost(factor);
+    std::vector<std::int16_t> table(65536);
+    for (int i = 0; i < 65536; ++i)
+        table[i] = boost(static_cast<std::int16_t>(i - 32768));
+    return table;
+}

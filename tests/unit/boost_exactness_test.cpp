@@ -1,0 +1,135 @@
+// Every path against the integer reference on all 65536 sample values, mono
+// and stereo with the two channels at different factors: at the percentages
+// where the arithmetic is likeliest to go wrong, and at thousands of random
+// ones.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <random>
+#include <vector>
+
+#include "boost_paths.h"
+#include "boost_reference.h"
+#include "kelvraHelper.h"
+#include "test_seed.h"
+
+namespace {
+
+constexpr std::size_t RANDOM_PERCENTAGES = 2000;
+
+// The smallest non-negative percentage whose factor reaches limit.
+std::int64_t firstPercentageReaching(double limit) {
+    if (referenceFactor(INT32_MAX) < limit)
+        return INT32_MAX;
+    std::int64_t below = 0, reaching = INT32_MAX;
+    while (reaching - below > 1) {
+        const std::int64_t middle = (below + reaching) / 2;
+        (referenceFactor(static_cast<std::int32_t>(middle)) >= limit ? reaching : below) = middle;
+    }
+    return reaching;
+}
+
+// The ends of the 32-bit range, the percentages of the examples, and each
+// percentage where the factor reaches a power of two (its exponent changes),
+// from below 0.01 to beyond the largest factor, or the values where the
+// kernels clamp it (32768, 65535), with their neighbours; all of them with
+// both signs.
+std::vector<std::int32_t> edgePercentages() {
+    std::vector<std::int64_t> edges{INT32_MIN, INT32_MIN + 1, INT32_MIN + 2, INT32_MAX, INT32_MAX - 1, INT32_MAX - 2,
+                                    0, 1, 7, 29, 50, 70, 99, 100, 101, 150, 200, 300};
+    std::vector<double> limits{32768.0, 65535.0};
+    for (int power = -7; power <= 25; ++power)
+        limits.push_back(std::ldexp(1.0, power));
+    for (double limit : limits)
+        for (std::int64_t step : {-1, 0, 1})
+            edges.push_back(firstPercentageReaching(limit) + step);
+    std::vector<std::int32_t> percentages;
+    for (std::int64_t edge : edges)
+        for (std::int64_t value : {edge, -edge})
+            if (value >= INT32_MIN && value <= INT32_MAX)
+                percentages.push_back(static_cast<std::int32_t>(value));
+    std::sort(percentages.begin(), percentages.end());
+    percentages.erase(std::unique(percentages.begin(), percentages.end()), percentages.end());
+    return percentages;
+}
+
+// Half anywhere in 32 bits, half in the range hosts use.
+std::vector<std::int32_t> randomPercentages() {
+    std::mt19937 random(testSeed());
+    std::vector<std::int32_t> percentages;
+    for (std::size_t i = 0; i < RANDOM_PERCENTAGES; ++i)
+        percentages.push_back(i % 2 ? static_cast<std::int32_t>(random())
+                                    : static_cast<std::int32_t>(random() % 200001) - 100000);
+    return percentages;
+}
+
+std::int16_t sampleAt(std::size_t index) { return static_cast<std::int16_t>(static_cast<int>(index) - 32768); }
+
+class BoostExactness : public BoostPathTest {
+protected:
+    // Runs each percentage in turn, the stereo second channel at the next
+    // one; every sample must be the reference's. Returns the mismatches.
+    std::size_t checkAll(const std::vector<std::int32_t> &percentages) {
+        // The second channel takes every value too, in another order.
+        std::vector<std::int16_t> mono(65536), stereo(2 * 65536);
+        for (std::size_t i = 0; i < 65536; ++i) {
+            mono[i] = stereo[2 * i] = sampleAt(i);
+            stereo[2 * i + 1] = sampleAt(i * 40503 % 65536);
+        }
+        std::size_t mismatches = 0;
+        auto expect = [&](std::int16_t got, std::int16_t want, const char *layout, std::int32_t first,
+                          std::int32_t second, std::int16_t sample) {
+            if (got != want && ++mismatches <= 10)
+                ADD_FAILURE() << path().name << " " << layout << " at " << first << " % / " << second << " %: "
+                              << sample << " became " << got << ", expected " << want;
+        };
+
+        std::vector<std::int16_t> firstTable = referenceTable(referenceFactor(percentages[0]));
+        for (std::size_t k = 0; k < percentages.size(); ++k) {
+            const std::int32_t first = percentages[k], second = percentages[(k + 1) % percentages.size()];
+            const std::vector<std::int16_t> secondTable = referenceTable(referenceFactor(second));
+            kelvraHelper_audio_setBoostPercentages(first, second);
+
+            std::vector<std::int16_t> out = mono;
+            boost(1, out);
+            for (std::size_t i = 0; i < out.size(); ++i)
+                expect(out[i], firstTable[i], "mono", first, second, mono[i]);
+            out = stereo;
+            boost(2, out);
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                const std::vector<std::int16_t> &table = i % 2 ? secondTable : firstTable;
+                expect(out[i], table[stereo[i] + 32768], "stereo", first, second, stereo[i]);
+            }
+            firstTable = secondTable;
+        }
+        return mismatches;
+    }
+};
+
+}  // namespace
+
+TEST(BoostExactnessEdges, CoverTheClampsAndEveryPowerOfTwo) {
+    const std::vector<std::int32_t> edges = edgePercentages();
+    // 32768 is reached at 3276800 %, and 2^-7 is below the smallest factor.
+    EXPECT_NE(std::find(edges.begin(), edges.end(), 3276800), edges.end());
+    EXPECT_NE(std::find(edges.begin(), edges.end(), -3276801), edges.end());
+    EXPECT_EQ(firstPercentageReaching(std::ldexp(1.0, -7)), 1);
+    EXPECT_EQ(firstPercentageReaching(1.0), 100);
+    EXPECT_GT(edges.size(), 150u);
+}
+
+TEST_P(BoostExactness, EverySampleAtTheEdgePercentages) {
+    const std::vector<std::int32_t> percentages = edgePercentages();
+    EXPECT_EQ(checkAll(percentages), 0u);
+    std::cout << path().name << ": " << percentages.size() << " edge percentages, every sample value\n";
+}
+
+TEST_P(BoostExactness, EverySampleAtRandomPercentages) {
+    EXPECT_EQ(checkAll(randomPercentages()), 0u);
+    std::cout << path().name << ": " << RANDOM_PERCENTAGES << " random percentages, every sample value\n";
+}
+
+INSTANTIATE_FOR_EVERY_BOOST_PATH(BoostExactness);
