@@ -71,9 +71,11 @@ struct Hostile {
 // sticky exception flag is already set, as a caller may have left it.
 inline std::vector<Hostile> hostileStates(std::uint16_t x87Default, bool unmaskPrecision, bool presetFlags) {
     std::vector<Hostile> states;
-    for (const Rounding &rounding : ROUNDINGS)
-        for (bool flush : {false, true})
-            for (bool unmasked : {false, true}) {
+    // Masked states first: a failure there is reported before an unmasked
+    // one can end the program with a trap.
+    for (bool unmasked : {false, true})
+        for (const Rounding &rounding : ROUNDINGS)
+            for (bool flush : {false, true}) {
                 Hostile state;
                 state.name = std::string("rounding ") + rounding.name + (flush ? ", FTZ+DAZ" : "") +
                              (unmasked ? ", exceptions unmasked" : "") + (presetFlags ? ", flags set" : "");

@@ -52,26 +52,25 @@ TEST_P(FactorFreshness, AChangeInsideABufferAppliesWithinEightSamples) {
             std::memcpy(output.data(), buffer, samples * 2);
             // The first sample whose bytes lie on the trapped page.
             const std::size_t landing = (TRAP_PAGE * page - offset) / 2;
-            std::size_t old = 0, fresh = 0;
+            std::size_t fresh = 0, wrong = 0;
             for (std::size_t i = 0; i < samples; ++i) {
                 const unsigned channel = i % channels;
                 const std::int16_t withBefore = referenceBoost(input[i], referenceFactor(BEFORE[channel]));
                 const std::int16_t withAfter = referenceBoost(input[i], referenceFactor(AFTER[channel]));
                 const bool isBefore = output[i] == withBefore, isAfter = output[i] == withAfter;
-                if (isBefore)
-                    ++old;
-                else if (isAfter)
-                    ++fresh;
+                fresh += isAfter;
                 // Up to one vector of 16 samples before the landing point may
-                // already have read the new factor.
-                if (i + 2 * FRESH_WITHIN < landing ? !isBefore : i >= landing + FRESH_WITHIN ? !isAfter : !(isBefore || isAfter)) {
+                // already have read the new factor; from 8 samples after it on,
+                // every sample must have.
+                const bool allowed = i + 2 * FRESH_WITHIN < landing ? isBefore
+                                     : i >= landing + FRESH_WITHIN  ? isAfter
+                                                                    : isBefore || isAfter;
+                if (!allowed && ++wrong == 1)
                     ADD_FAILURE() << path().name << ": sample " << i << " (change landed at " << landing << ") became "
-                                  << output[i] << "; before the change it would be " << withBefore << ", after "
-                                  << withAfter;
-                    break;
-                }
+                                  << output[i] << "; with the setting before the change it would be " << withBefore
+                                  << ", after it " << withAfter;
             }
-            EXPECT_GE(old, landing - 2 * FRESH_WITHIN);
+            EXPECT_EQ(wrong, 0u) << "samples with the wrong setting, of " << samples;
             EXPECT_GE(fresh, samples - landing - FRESH_WITHIN);
         }
 }
