@@ -1,26 +1,36 @@
-# Settings that every target of the build shares, per platform.
+# Settings that every target of this project takes, per platform and by
+# compiler. They live on an interface target that each target links rather
+# than on the directory, so that a host that adds this project to its own
+# build gets none of them on its own targets.
+add_library(kelvraHelper_build_settings INTERFACE)
+
+set(kelvra_gcc_like "$<OR:$<COMPILE_LANG_AND_ID:C,GNU,Clang>,$<COMPILE_LANG_AND_ID:CXX,GNU,Clang>>")
+target_compile_options(kelvraHelper_build_settings INTERFACE "$<${kelvra_gcc_like}:-Wall;-Wextra>")
 
 if(WIN32)
     if(CMAKE_SIZEOF_VOID_P EQUAL 4)
         # SSE2 scalar floating point, so that no result depends on the x87
         # control word that a host may change; realign the stack because
         # hosts and the audio library may call in with 4-byte alignment.
-        add_compile_options(-msse2 -mfpmath=sse -mstackrealign)
+        target_compile_options(kelvraHelper_build_settings INTERFACE
+            "$<${kelvra_gcc_like}:-msse2;-mfpmath=sse;-mstackrealign>")
     endif()
     # Link the compiler's runtime into every binary: user machines have no
     # libgcc, libstdc++ or libwinpthread DLL.
-    add_link_options(-static)
+    target_link_options(kelvraHelper_build_settings INTERFACE "$<$<CXX_COMPILER_ID:GNU>:-static>")
     if(CMAKE_CROSSCOMPILING)
+        # Windows programs of the build run under Wine, in a prefix of the
+        # build's own made for this architecture.
+        if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+            set(KELVRA_WINE_ARCH win64)
+        else()
+            set(KELVRA_WINE_ARCH win32)
+        endif()
         set(KELVRA_WINE_PREFIX ${PROJECT_BINARY_DIR}/wineprefix)
-        set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh ${KELVRA_WINE_PREFIX})
+        set(CMAKE_CROSSCOMPILING_EMULATOR
+            ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh ${KELVRA_WINE_ARCH} ${KELVRA_WINE_PREFIX})
     endif()
 else()
     # Unique symbols would keep a library from ever being unloaded.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        add_compile_options(-fno-gnu-unique)
-    endif()
-endif()
-
-if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    add_compile_options(-Wall -Wextra)
+    target_compile_options(kelvraHelper_build_settings INTERFACE "$<$<COMPILE_LANG_AND_ID:CXX,GNU>:-fno-gnu-unique>")
 endif()

@@ -1,15 +1,4 @@
-# Cross-compiling for 32-bit x86 Windows with mingw-w64 (POSIX thread model).
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-compiling for 32-bit x86 Windows with mingw-w64.
 set(CMAKE_SYSTEM_PROCESSOR x86)
-
 set(KELVRA_MINGW_PREFIX i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${KELVRA_MINGW_PREFIX}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${KELVRA_MINGW_PREFIX}-g++-posix)
-set(CMAKE_RC_COMPILER ${KELVRA_MINGW_PREFIX}-windres)
-
-# Appended, so that a host's own prefixes passed in CMAKE_FIND_ROOT_PATH stay.
-list(APPEND CMAKE_FIND_ROOT_PATH /usr/${KELVRA_MINGW_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

@@ -1,9 +1,13 @@
 #!/bin/sh
 # Runs a Windows program under Wine with a prefix of the build's own, so that
-# nothing depends on the user's home. Usage: wine-run.sh PREFIX PROGRAM [ARGS]
+# nothing depends on the user's home. Each architecture has its own prefix,
+# made for it: Wine would otherwise pick a new prefix's architecture from
+# what is installed.
+#   wine-run.sh win32|win64 PREFIX PROGRAM [ARGS]
 set -e
-export WINEPREFIX="$(realpath -m "$1")"
-shift
+export WINEARCH="$1"
+export WINEPREFIX="$(realpath -m "$2")"
+shift 2
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$WINEPREFIX/system.reg" ]; then

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a Debian machine, and only
-# what is missing: CMake and Ninja, the GoogleTest sources, Google Benchmark,
-# valgrind, mingw-w64 for 32-bit Windows (POSIX thread model) and Wine with
-# its 32-bit part.
+# what is missing: CMake, Ninja and pkg-config, GoogleTest (built and as
+# sources, for the cross builds), valgrind, mingw-w64 for 32- and 64-bit
+# Windows (POSIX thread model), Wine with its 32- and 64-bit parts, and the
+# LLVM tools that make and test the MSVC-style import libraries.
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ googletest libbenchmark-dev valgrind
+    cmake ninja-build pkg-config g++ googletest libgtest-dev valgrind
     g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-    wine wine32:i386
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    wine wine32:i386 wine64
+    clang-14 lld-14 llvm-14
 )
 
 missing=()

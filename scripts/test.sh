@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
-# Runs every test on both targets: the native suite, the native suite under
+# Runs every test on every target: the native suite, the native suite under
 # AddressSanitizer with UndefinedBehaviorSanitizer, the concurrency tests
-# under ThreadSanitizer, and the 32-bit Windows suite under Wine. Exits
-# non-zero when any build or test fails.
+# under ThreadSanitizer, and the 32- and 64-bit Windows suites under Wine.
+# Exits non-zero when any build or test fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
 
+presets=(native native-asan native-tsan win32 win64)
 failed=()
-for preset in native native-asan native-tsan win32; do
+for preset in "${presets[@]}"; do
     echo "=== $preset"
     if cmake --preset "$preset" >/dev/null &&
         cmake --build --preset "$preset" &&
-        ctest --preset "$preset"; then
+        ctest --preset "$preset" --parallel "$(nproc)"; then
         :
     else
         failed+=("$preset")
@@ -23,4 +24,4 @@ if [ ${#failed[@]} -ne 0 ]; then
     echo "FAILED: ${failed[*]}" >&2
     exit 1
 fi
-echo "all tests passed on native, native-asan, native-tsan and win32"
+echo "all tests passed on ${presets[*]}"

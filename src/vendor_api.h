@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "vendor_call.h"
+
 namespace vendor {
 
 using DWORD = std::uint32_t;
@@ -12,14 +14,6 @@ using QWORD = std::uint64_t;
 using BOOL = std::int32_t;
 using HSTREAM = DWORD;
 using HDSP = DWORD;
-
-// Every entry point and callback of the vendor libraries is stdcall on 32-bit
-// x86 Windows; declaring them cdecl would compile and then corrupt the stack.
-#if defined(_WIN32) && defined(__i386__)
-#define VENDOR_CALL __stdcall
-#else
-#define VENDOR_CALL
-#endif
 
 constexpr DWORD STREAM_DECODE = 0x200000;  // BASS_STREAM_DECODE
 constexpr DWORD FX_FREESOURCE = 0x10000;   // BASS_FX_FREESOURCE

@@ -1,8 +1,8 @@
-// An example host: loads kelvraHelper at run time, opens a WAV file through
-// it, sets the two boost percentages and plays the stream into an output WAV
-// file through the audio library (here the test stand-in, which plays into a
-// buffer instead of a sound card), then reports the peak of each channel
-// before and after.
+// An example host, written as a real host is: loads kelvraHelper at run
+// time, opens a WAV file through it, sets the two boost percentages, plays
+// the stream, writes what was played into an output WAV file, and reports
+// the peak of each channel before and after. Only the playing itself is
+// particular to this example (standin_playback.h: no sound card here).
 //
 //   kelvraHelper_host_example INPUT.wav FIRST_PERCENT SECOND_PERCENT OUTPUT.wav
 //
@@ -17,8 +17,7 @@
 
 #include "dynamic_library.h"
 #include "kelvraHelper.h"
-#include "standin_control.h"
-#include "standin_vendor.h"
+#include "standin_playback.h"
 #include "wav.h"
 
 namespace {
@@ -31,11 +30,13 @@ const char *const HELPER_LIBRARY = "libkelvraHelper.so";
 const char *const AUDIO_LIBRARY = "system/libbass.so";
 #endif
 
-typedef void(KELVRA_HELPER_CALL *InitializeFn)(void);
-typedef kelvraHelper_stream(KELVRA_HELPER_CALL *LoadFileFn)(const char *path);
-typedef int32_t(KELVRA_HELPER_CALL *GetLoadedFileChannelsFn)(void);
-typedef void(KELVRA_HELPER_CALL *SetBoostPercentagesFn)(int32_t first, int32_t second);
-typedef standin::BOOL(STANDIN_STDCALL *ChannelFreeFn)(standin::DWORD handle);
+// The audio library's calls are stdcall on 32-bit x86 Windows.
+#if defined(_WIN32) && (defined(__i386__) || defined(_M_IX86))
+#define AUDIO_CALL __stdcall
+#else
+#define AUDIO_CALL
+#endif
+typedef int32_t(AUDIO_CALL *ChannelFreeFn)(uint32_t handle);
 
 int fail(const std::string &message) {
     std::fprintf(stderr, "error: %s\n", message.c_str());
@@ -75,37 +76,35 @@ struct Library {
 // The audio library's calls that this host makes itself.
 struct AudioLibrary : Library {
     ChannelFreeFn channelFree = nullptr;
-    StandInStartPlayFn startPlay = nullptr;
-    StandInFinishPlayFn finishPlay = nullptr;
 
     bool open() {
         library = openLibrary(AUDIO_LIBRARY);
         if (!library)
             return false;
         channelFree = findFunction<ChannelFreeFn>(library, "BASS_ChannelFree");
-        startPlay = findFunction<StandInStartPlayFn>(library, "StandIn_StartPlay");
-        finishPlay = findFunction<StandInFinishPlayFn>(library, "StandIn_FinishPlay");
-        return channelFree && startPlay && finishPlay;
+        return channelFree != nullptr;
     }
 };
 
 // Declared after the audio library, so that it is unloaded before it, and
 // only once its streams are freed.
 struct Helper : Library {
-    InitializeFn initialize = nullptr;
-    LoadFileFn loadFile = nullptr;
-    GetLoadedFileChannelsFn getLoadedFileChannels = nullptr;
-    SetBoostPercentagesFn setBoostPercentages = nullptr;
+    kelvraHelper_initializeFn initialize = nullptr;
+    kelvraHelper_audio_loadFileFn loadFile = nullptr;
+    kelvraHelper_audio_getLoadedFileChannelsFn getLoadedFileChannels = nullptr;
+    kelvraHelper_audio_setBoostPercentagesFn setBoostPercentages = nullptr;
 
     // By full path from this program's folder, never through a search.
     bool open() {
         library = openLibrary(executableFolder() + "/" + HELPER_LIBRARY);
         if (!library)
             return false;
-        initialize = findFunction<InitializeFn>(library, "kelvraHelper_initialize");
-        loadFile = findFunction<LoadFileFn>(library, "kelvraHelper_audio_loadFile");
-        getLoadedFileChannels = findFunction<GetLoadedFileChannelsFn>(library, "kelvraHelper_audio_getLoadedFileChannels");
-        setBoostPercentages = findFunction<SetBoostPercentagesFn>(library, "kelvraHelper_audio_setBoostPercentages");
+        initialize = findFunction<kelvraHelper_initializeFn>(library, "kelvraHelper_initialize");
+        loadFile = findFunction<kelvraHelper_audio_loadFileFn>(library, "kelvraHelper_audio_loadFile");
+        getLoadedFileChannels = findFunction<kelvraHelper_audio_getLoadedFileChannelsFn>(
+            library, "kelvraHelper_audio_getLoadedFileChannels");
+        setBoostPercentages =
+            findFunction<kelvraHelper_audio_setBoostPercentagesFn>(library, "kelvraHelper_audio_setBoostPercentages");
         return initialize && loadFile && getLoadedFileChannels && setBoostPercentages;
     }
 };
@@ -131,6 +130,9 @@ int main(int argc, char **argv) {
     AudioLibrary audio;
     if (!audio.open())
         return fail(std::string("cannot load the audio library ") + AUDIO_LIBRARY);
+    const StandInPlayback playback(audio.library);
+    if (!playback.available())
+        return fail("the audio library cannot play streams here");
     Helper helper;
     if (!helper.open())
         return fail(std::string("cannot load ") + HELPER_LIBRARY + " with its four functions");
@@ -149,12 +151,10 @@ int main(int argc, char **argv) {
     WavData after;
     after.sampleRate = before.sampleRate;
     after.channels = before.channels;
-    after.samples.resize(before.samples.size());
-    const std::uint32_t play = audio.startPlay(stream, after.samples.data(), static_cast<std::uint32_t>(before.frames()), 1024);
-    const std::uint32_t frames = play ? audio.finishPlay(play) : 0;
-    after.samples.resize(static_cast<std::size_t>(frames) * after.channels);
+    after.samples = playback.playAll(stream, after.channels, static_cast<std::uint32_t>(before.frames()));
     audio.channelFree(stream);
-    if (!play)
+    const auto frames = static_cast<std::uint32_t>(after.frames());
+    if (after.samples.empty() && !before.samples.empty())
         return fail("the audio library cannot play the stream");
     if (!writeWav(output, after))
         return fail("cannot write '" + output + "'");

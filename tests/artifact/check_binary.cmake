@@ -1,4 +1,6 @@
 # Proofs on the built library, read with the toolchain's own binutils:
+#  - it is a binary of the expected kind: PE32 for 32-bit x86 Windows, PE32+
+#    for x86-64 Windows, ELF64 for x86-64 Linux with its SONAME;
 #  - its exports are exactly the four functions, by their plain names;
 #  - it imports only what every system has;
 #  - every DSP function, of every path, contains no call instruction and
@@ -7,10 +9,21 @@
 #    control word hosts change; the SSE2 path has no VEX-encoded
 #    instruction, so that it runs on processors without AVX, and the AVX2
 #    path clears the upper register halves before it returns;
-#  - on 32-bit Windows the exports are cdecl: undecorated symbols whose code
-#    returns with a plain ret, leaving the arguments to the caller.
-#   cmake -DLIBRARY=... -DOBJDUMP=... -DNM=... -DWINDOWS=ON|OFF -P check_binary.cmake
+#  - on 32-bit Windows (only there are there two conventions) the exports
+#    are cdecl: undecorated symbols whose code returns with a plain ret,
+#    leaving the arguments to the caller.
+#   cmake -DLIBRARY=... -DOBJDUMP=... -DNM=... -DFORMAT=pei-i386|pei-x86-64|elf64-x86-64
+#         [-DSONAME=...] -P check_binary.cmake
 cmake_minimum_required(VERSION 3.25)
+
+set(WINDOWS OFF)
+set(STDCALL_DECORATION OFF)
+if(FORMAT MATCHES "^pei-")
+    set(WINDOWS ON)
+endif()
+if(FORMAT STREQUAL "pei-i386")
+    set(STDCALL_DECORATION ON)
+endif()
 
 set(EXPORTS
     kelvraHelper_audio_getLoadedFileChannels
@@ -46,8 +59,20 @@ function(instructions_of symbol variable)
     set(${variable} "${found}" PARENT_SCOPE)
 endfunction()
 
-# Exports and imports.
+# Kind of binary, exports and imports.
 tool_output(headers ${OBJDUMP} -p ${LIBRARY})
+string(JOIN "\n" header_text ${headers})
+if(NOT header_text MATCHES "file format ${FORMAT}\n")
+    problem("not a ${FORMAT} binary")
+endif()
+if(FORMAT STREQUAL "pei-i386" AND NOT header_text MATCHES "Magic[ \t]+010b[ \t]+\\(PE32\\)")
+    problem("not PE32")
+elseif(FORMAT STREQUAL "pei-x86-64" AND NOT header_text MATCHES "Magic[ \t]+020b[ \t]+\\(PE32\\+\\)")
+    problem("not PE32+")
+elseif(SONAME AND NOT header_text MATCHES "SONAME +${SONAME}\n")
+    problem("its SONAME is not ${SONAME}")
+endif()
+message(STATUS "format: ${FORMAT}")
 set(exported "")
 set(imported "")
 if(WINDOWS)
@@ -104,7 +129,7 @@ endfunction()
 # The DSP functions (stdcall on 32-bit Windows, so decorated there).
 foreach(dsp monoBoostDspSse2 stereoBoostDspSse2 monoBoostDspAvx2 stereoBoostDspAvx2)
     set(symbol ${dsp})
-    if(WINDOWS)
+    if(STDCALL_DECORATION)
         set(symbol _${dsp}@20)
     endif()
     instructions_of(${symbol} code)
@@ -129,7 +154,7 @@ foreach(dsp monoBoostDspSse2 stereoBoostDspSse2 monoBoostDspAvx2 stereoBoostDspA
 endforeach()
 
 set(setter kelvraHelper_audio_setBoostPercentages)
-if(WINDOWS)
+if(STDCALL_DECORATION)
     set(setter _${setter})
 endif()
 instructions_of(${setter} code)
@@ -139,7 +164,7 @@ endif()
 expect_no_x87(${setter} "${code}")
 
 # cdecl exports on 32-bit Windows.
-if(WINDOWS)
+if(STDCALL_DECORATION)
     tool_output(symbols ${NM} ${LIBRARY})
     foreach(name IN LISTS EXPORTS)
         set(found OFF)

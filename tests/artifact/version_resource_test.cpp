@@ -1,5 +1,6 @@
 // The version information of the built DLL, read the way Windows reads it
-// for the file's properties.
+// for the file's properties, against the version macros of the header; both
+// come from the project's one version.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "dynamic_library.h"
+#include "kelvraHelper.h"
 
 namespace {
 
@@ -34,12 +36,13 @@ TEST(VersionResource, NamesTheProductAndItsVersion) {
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void **>(&fixed), &length));
     EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
-    EXPECT_EQ(fixed->dwFileVersionMS, static_cast<DWORD>(KELVRA_VERSION_MAJOR << 16 | KELVRA_VERSION_MINOR));
-    EXPECT_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(KELVRA_VERSION_PATCH << 16));
+    EXPECT_EQ(fixed->dwFileVersionMS, static_cast<DWORD>(KELVRA_HELPER_VERSION_MAJOR << 16 | KELVRA_HELPER_VERSION_MINOR));
+    EXPECT_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(KELVRA_HELPER_VERSION_PATCH << 16));
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
 
     EXPECT_EQ(stringValue(block, "ProductName"), "kelvraHelper");
-    EXPECT_EQ(stringValue(block, "FileVersion"), KELVRA_VERSION);
+    EXPECT_EQ(stringValue(block, "FileVersion"), KELVRA_HELPER_VERSION);
+    EXPECT_EQ(stringValue(block, "ProductVersion"), KELVRA_HELPER_VERSION);
     EXPECT_EQ(stringValue(block, "FileDescription"), KELVRA_DESCRIPTION);
     EXPECT_EQ(stringValue(block, "OriginalFilename"), "kelvraHelper.dll");
 }

@@ -48,9 +48,13 @@ TEST_F(BindingTest, SecondInitializeChangesNothing) {
         helper.initialize();
         const std::uint32_t first = helper.loadFile("stereo.wav");
         ASSERT_NE(first, 0u);
+        EXPECT_EQ(standIn.addOnLoads(), 1u);
         const std::size_t callsBefore = standIn.calls().size();
+        // Released and loaded again, the add-on (which only the helper
+        // holds) would be unloaded under the live stream and loaded anew.
         helper.initialize();
         EXPECT_EQ(standIn.calls().size(), callsBefore);
+        EXPECT_EQ(standIn.addOnLoads(), 1u) << "the second initialize loaded the add-on again";
 
         helper.setBoostPercentages(50, 0);
         const std::uint32_t second = helper.loadFile("stereo.wav");
@@ -82,16 +86,42 @@ TEST_F(BindingTest, MissingAddOnLeavesTheModuleUnboundUntilItIsThere) {
     standIn.freeStream(stream);
 }
 
-TEST_F(BindingTest, LibraryLackingAnEntryPointLeavesTheModuleUnbound) {
-    folder.addLackingCore();
-    folder.addAddOn();
-    writeAudioFile("stereo.wav", 2, evenRamp(16, 2));
-    StandInClient standIn;
-    HelperLibrary helper;
-    helper.initialize();
-    helper.initialize();
-    EXPECT_EQ(helper.loadFile("stereo.wav"), 0u);
-    EXPECT_TRUE(standIn.calls().empty());
+// Each of the five entry points missing in turn from the library that
+// should have it: the module stays unbound, however often it tries, and
+// binds once the full library is there.
+TEST(BindingEntryPoints, EachMissingEntryPointLeavesTheModuleUnbound) {
+    struct Missing {
+        const char *entryPoint;
+        bool inAddOn;
+    };
+    const Missing table[] = {{"BASS_StreamCreateFile", false}, {"BASS_ChannelSetDSP", false},
+                             {"BASS_ChannelGetInfo", false},   {"BASS_ChannelFree", false},
+                             {"BASS_FX_TempoCreate", true}};
+    for (const Missing &missing : table) {
+        SCOPED_TRACE(missing.entryPoint);
+        ScratchFolder folder;
+        folder.addCore(missing.inAddOn ? nullptr : missing.entryPoint);
+        folder.addAddOn(missing.inAddOn ? missing.entryPoint : nullptr);
+        writeAudioFile("stereo.wav", 2, evenRamp(16, 2));
+        {
+            StandInClient standIn;
+            HelperLibrary helper;
+            helper.initialize();
+            helper.initialize();
+            EXPECT_EQ(helper.loadFile("stereo.wav"), 0u);
+            EXPECT_EQ(helper.getLoadedFileChannels(), 0);
+            EXPECT_TRUE(standIn.calls().empty()) << "an unbound module called the audio library";
+        }
+        // The full libraries in place, a new initialize binds.
+        folder.addCore();
+        folder.addAddOn();
+        StandInClient standIn;
+        HelperLibrary helper;
+        helper.initialize();
+        const std::uint32_t stream = helper.loadFile("stereo.wav");
+        EXPECT_NE(stream, 0u);
+        standIn.freeStream(stream);
+    }
 }
 
 // Whatever the attempts before, unloading the helper leaves neither vendor
@@ -126,7 +156,7 @@ TEST_F(BindingTest, UnloadReleasesEverythingAfterAnyAttempts) {
          }},
         {"entry point missing, retried",
          [](ScratchFolder &f, HelperLibrary &h) {
-             f.addLackingCore();
+             f.addCore("BASS_ChannelFree");
              f.addAddOn();
              h.initialize();
              h.initialize();

@@ -35,7 +35,7 @@ TEST(CycleTest, LoadAndUnloadLeaveNothingBehind) {
         const auto arrangement = static_cast<Arrangement>(cycle % 3);
         std::filesystem::remove(ADD_ON_LIBRARY);
         if (arrangement == Arrangement::CoreLacking)
-            folder.addLackingCore();
+            folder.addCore("BASS_ChannelFree");
         else
             folder.addCore();
         if (arrangement != Arrangement::AddOnMissing)

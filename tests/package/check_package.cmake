@@ -1,6 +1,8 @@
-# Installs the build into a fresh prefix, builds the consumer against it with
-# the build's own compiler settings, and runs it.
-#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DSOURCE_DIR=... -DGENERATOR=...
+# Installs the build into a fresh prefix, checks what a host author gets,
+# builds the consumer against it with the build's own compiler settings
+# through find_package, and runs it.
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DSOURCE_DIR=... -DGENERATOR=... -DOBJDUMP=...
+#         -DWINDOWS=ON|OFF -DMSVC_IMPORT_LIBRARY=0|1 -DVERSION=...
 #         [-DTOOLCHAIN_FILE=...] [-DEMULATOR=a|b|c] -P check_package.cmake
 function(run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -15,11 +17,38 @@ set(consumer_build ${WORK_DIR}/consumer)
 file(REMOVE_RECURSE ${WORK_DIR})
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-foreach(file include/kelvraHelper.h lib/cmake/kelvraHelper/kelvraHelperConfig.cmake)
+set(expected include/kelvraHelper.h lib/cmake/kelvraHelper/kelvraHelperConfig.cmake
+    lib/cmake/kelvraHelper/kelvraHelperConfigVersion.cmake)
+if(WINDOWS)
+    set(library bin/kelvraHelper.dll)
+    list(APPEND expected lib/kelvraHelper.dll.a lib/kelvraHelper.def)
+    if(MSVC_IMPORT_LIBRARY)
+        list(APPEND expected lib/kelvraHelper.lib)
+    endif()
+else()
+    set(library lib/libkelvraHelper.so.${VERSION})
+    string(REGEX MATCH "^[0-9]+" major ${VERSION})
+    list(APPEND expected lib/libkelvraHelper.so lib/libkelvraHelper.so.${major} lib/pkgconfig/kelvraHelper.pc)
+endif()
+list(APPEND expected ${library} ${library}.debug)
+foreach(file IN LISTS expected)
     if(NOT EXISTS ${prefix}/${file})
         message(FATAL_ERROR "the package lacks ${file}")
     endif()
 endforeach()
+
+# The shipped library has no debug information but names the file that has.
+run(${OBJDUMP} -h ${prefix}/${library})
+if(last_output MATCHES "\\.debug_info")
+    message(FATAL_ERROR "${library} still carries debug information")
+endif()
+if(NOT last_output MATCHES "\\.gnu_debuglink")
+    message(FATAL_ERROR "${library} does not name its debug file")
+endif()
+run(${OBJDUMP} -h ${prefix}/${library}.debug)
+if(NOT last_output MATCHES "\\.debug_info")
+    message(FATAL_ERROR "${library}.debug holds no debug information")
+endif()
 
 set(configure_args -S ${SOURCE_DIR} -B ${consumer_build} -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${prefix})
 if(TOOLCHAIN_FILE)

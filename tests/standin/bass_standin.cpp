@@ -52,6 +52,7 @@ std::set<std::string> failing;
 std::map<std::uint32_t, Play> plays;
 DWORD nextHandle = 0x10001;
 std::uint32_t conventionFaults = 0;
+std::uint32_t addOnLoads = 0;
 
 StandInCall newCall(const char *entryPoint, DWORD handle) {
     StandInCall call{};
@@ -99,9 +100,10 @@ std::vector<std::int16_t> readFrames(DWORD handle, std::size_t frames) {
 }
 
 // Calls a DSP function and checks that it left the stack pointer where it
-// was, as a stdcall callback must.
+// was, as a stdcall callback must on 32-bit Windows; elsewhere there is only
+// one convention and nothing to check.
 bool callDsp(const Dsp &dsp, DWORD channel, void *buffer, DWORD length) {
-#if defined(_WIN32) && defined(__i386__)
+#if defined(_WIN32) && !defined(_WIN64)
     std::uintptr_t before, after;
     __asm__ volatile("movl %%esp, %0" : "=r"(before));
     dsp.proc(dsp.handle, channel, buffer, length, dsp.user);
@@ -148,6 +150,7 @@ std::uint32_t playStream(DWORD handle, std::int16_t *out, std::uint32_t maxFrame
 
 extern "C" {
 
+#ifndef STANDIN_LACKS_BASS_StreamCreateFile
 STANDIN_EXPORT DWORD STANDIN_STDCALL BASS_StreamCreateFile(BOOL mem, const void *file, QWORD offset, QWORD length,
                                                             DWORD flags) {
     std::lock_guard<std::mutex> guard(lock);
@@ -174,7 +177,9 @@ STANDIN_EXPORT DWORD STANDIN_STDCALL BASS_StreamCreateFile(BOOL mem, const void 
     stream.samples = std::move(wav.samples);
     return finish(call, handle);
 }
+#endif
 
+#ifndef STANDIN_LACKS_BASS_ChannelSetDSP
 STANDIN_EXPORT DWORD STANDIN_STDCALL BASS_ChannelSetDSP(DWORD handle, DspFunction proc, void *user, int priority) {
     std::lock_guard<std::mutex> guard(lock);
     StandInCall call = newCall("BASS_ChannelSetDSP", handle);
@@ -189,7 +194,9 @@ STANDIN_EXPORT DWORD STANDIN_STDCALL BASS_ChannelSetDSP(DWORD handle, DspFunctio
     dsps.insert(std::find_if(dsps.begin(), dsps.end(), [&](const Dsp &d) { return d.priority < priority; }), dsp);
     return finish(call, dsp.handle);
 }
+#endif
 
+#ifndef STANDIN_LACKS_BASS_ChannelGetInfo
 STANDIN_EXPORT BOOL STANDIN_STDCALL BASS_ChannelGetInfo(DWORD handle, ChannelInfoRecord *info) {
     std::lock_guard<std::mutex> guard(lock);
     StandInCall call = newCall("BASS_ChannelGetInfo", handle);
@@ -208,8 +215,9 @@ STANDIN_EXPORT BOOL STANDIN_STDCALL BASS_ChannelGetInfo(DWORD handle, ChannelInf
                               stream.source ? nullptr : stream.filename.c_str()};
     return static_cast<BOOL>(finish(call, 1));
 }
+#endif
 
-#ifndef STANDIN_LACK_CHANNEL_FREE
+#ifndef STANDIN_LACKS_BASS_ChannelFree
 STANDIN_EXPORT BOOL STANDIN_STDCALL BASS_ChannelFree(DWORD handle) {
     std::lock_guard<std::mutex> guard(lock);
     StandInCall call = newCall("BASS_ChannelFree", handle);
@@ -301,6 +309,16 @@ STANDIN_EXPORT std::uint32_t StandIn_FinishPlay(std::uint32_t id) {
     const std::uint32_t frames = play->frames;
     plays.erase(id);
     return frames;
+}
+
+STANDIN_EXPORT void StandIn_CountAddOnLoad() {
+    std::lock_guard<std::mutex> guard(lock);
+    ++addOnLoads;
+}
+
+STANDIN_EXPORT std::uint32_t StandIn_AddOnLoads() {
+    std::lock_guard<std::mutex> guard(lock);
+    return addOnLoads;
 }
 
 STANDIN_EXPORT std::uint32_t StandIn_ConventionFaults() {

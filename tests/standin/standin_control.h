@@ -45,5 +45,8 @@ using StandInFinishPlayFn = std::uint32_t (*)(std::uint32_t play);
 // the wrong calling convention.
 using StandInConventionFaultsFn = std::uint32_t (*)();
 
+// Times the add-on stand-in has been loaded into the process.
+using StandInAddOnLoadsFn = std::uint32_t (*)();
+
 // Used by the add-on stand-in, which makes tempo streams through the core.
 using StandInTempoCreateFn = std::uint32_t (*)(std::uint32_t source, std::uint32_t flags);

@@ -6,11 +6,7 @@
 
 #include <cstdint>
 
-#if defined(_WIN32) && defined(__i386__)
-#define STANDIN_STDCALL __stdcall
-#else
-#define STANDIN_STDCALL
-#endif
+#include "standin_call.h"
 
 namespace standin {
 

@@ -22,12 +22,12 @@ ScratchFolder::~ScratchFolder() {
     fs::remove_all(folder_, ignored);
 }
 
-void ScratchFolder::copyStandIn(const char *variant, const char *library) {
+void ScratchFolder::copyStandIn(const char *lacking, const char *library) {
     const fs::path file = fs::path(library).filename();
+    const std::string variant = lacking ? std::string("lacking-") + lacking : "full";
     fs::copy_file(fs::path(executableFolder()) / "standin" / variant / file, folder_ / library,
                   fs::copy_options::overwrite_existing);
 }
 
-void ScratchFolder::addCore() { copyStandIn("full", CORE_LIBRARY); }
-void ScratchFolder::addLackingCore() { copyStandIn("lacking", CORE_LIBRARY); }
-void ScratchFolder::addAddOn() { copyStandIn("full", ADD_ON_LIBRARY); }
+void ScratchFolder::addCore(const char *lacking) { copyStandIn(lacking, CORE_LIBRARY); }
+void ScratchFolder::addAddOn(const char *lacking) { copyStandIn(lacking, ADD_ON_LIBRARY); }

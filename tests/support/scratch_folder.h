@@ -21,15 +21,15 @@ public:
     ScratchFolder(const ScratchFolder &) = delete;
     ScratchFolder &operator=(const ScratchFolder &) = delete;
 
-    void addCore();
-    // The core library without BASS_ChannelFree.
-    void addLackingCore();
-    void addAddOn();
+    // The core library, or with lacking set, the one built without that
+    // entry point; the same for the add-on.
+    void addCore(const char *lacking = nullptr);
+    void addAddOn(const char *lacking = nullptr);
 
     std::string path(const std::string &name) const { return (folder_ / name).string(); }
 
 private:
-    void copyStandIn(const char *variant, const char *library);
+    void copyStandIn(const char *lacking, const char *library);
 
     std::filesystem::path folder_;
     std::filesystem::path previous_;

@@ -14,6 +14,7 @@ StandInClient::StandInClient() : library_(openLibrary(CORE_LIBRARY)) {
     startPlayFn = findFunction<StandInStartPlayFn>(library_, "StandIn_StartPlay");
     finishPlayFn = findFunction<StandInFinishPlayFn>(library_, "StandIn_FinishPlay");
     conventionFaultsFn = findFunction<StandInConventionFaultsFn>(library_, "StandIn_ConventionFaults");
+    addOnLoadsFn = findFunction<StandInAddOnLoadsFn>(library_, "StandIn_AddOnLoads");
     channelFree = findFunction<decltype(channelFree)>(library_, "BASS_ChannelFree");
     channelSetDsp = findFunction<decltype(channelSetDsp)>(library_, "BASS_ChannelSetDSP");
 }

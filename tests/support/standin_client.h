@@ -23,7 +23,10 @@ public:
     void failEntryPoint(const char *entryPoint, bool fail = true) const { failEntryPointFn(entryPoint, fail); }
     std::uint32_t liveStreams() const { return liveStreamsFn(); }
     std::uint32_t dspCount(std::uint32_t stream) const { return dspCountFn(stream); }
+    // DSP calls that left the stack pointer off (32-bit Windows only; 0
+    // elsewhere, where there is one calling convention).
     std::uint32_t conventionFaults() const { return conventionFaultsFn(); }
+    std::uint32_t addOnLoads() const { return addOnLoadsFn(); }
 
     // Plays up to frames frames of a stream on the stand-in's thread and
     // returns what came out, after every attached DSP function.
@@ -51,6 +54,7 @@ private:
     StandInStartPlayFn startPlayFn = nullptr;
     StandInFinishPlayFn finishPlayFn = nullptr;
     StandInConventionFaultsFn conventionFaultsFn = nullptr;
+    StandInAddOnLoadsFn addOnLoadsFn = nullptr;
     standin::BOOL(STANDIN_STDCALL *channelFree)(standin::DWORD) = nullptr;
     standin::DWORD(STANDIN_STDCALL *channelSetDsp)(standin::DWORD, standin::DspFunction, void *, int) = nullptr;
 };

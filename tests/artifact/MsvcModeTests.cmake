@@ -1,0 +1,41 @@
+# Compiled, not run, by clang in MSVC mode, which defines what MSVC defines
+# (_M_IX86, _MSC_VER): the public header as C89, C99 and C++ for x86 and x64,
+# and the calling convention of the vendor interface as the library and as
+# the stand-in declare it, once with only MSVC's processor macro and once
+# with only GCC's.
+find_program(KELVRA_CLANG NAMES clang-14 clang)
+if(NOT KELVRA_CLANG)
+    message(WARNING "clang not found: the header and the calling convention are not checked in MSVC mode")
+    return()
+endif()
+
+set(msvc_mode -fms-compatibility -fms-extensions -ffreestanding -Wall -Wextra -Werror -fsyntax-only)
+foreach(arch x86 x64)
+    if(arch STREQUAL x86)
+        set(target --target=i686-pc-windows-msvc)
+    else()
+        set(target --target=x86_64-pc-windows-msvc)
+    endif()
+    foreach(language c89 c99 c++17)
+        if(language MATCHES "^c\\+\\+")
+            set(source ${CMAKE_CURRENT_SOURCE_DIR}/artifact/header_msvc_test.cpp)
+            set(mode -x c++ -std=${language})
+        else()
+            set(source ${CMAKE_CURRENT_SOURCE_DIR}/artifact/header_c99_test.c)
+            set(mode -x c -std=${language})
+        endif()
+        add_test(NAME header_msvc_test/${language}/${arch}
+            COMMAND ${KELVRA_CLANG} ${target} ${msvc_mode} ${mode} -I ${KELVRA_HELPER_INCLUDE_DIR} ${source})
+    endforeach()
+endforeach()
+
+set(convention_includes -I ${PROJECT_SOURCE_DIR}/src -I ${CMAKE_CURRENT_SOURCE_DIR}/standin)
+set(convention_source -x c++ -std=c++17 ${CMAKE_CURRENT_SOURCE_DIR}/artifact/calling_convention_test.cpp)
+add_test(NAME calling_convention_test/x86-msvc-macros
+    COMMAND ${KELVRA_CLANG} --target=i686-pc-windows-msvc -U__i386__ -DEXPECT_STDCALL ${msvc_mode}
+        ${convention_includes} ${convention_source})
+add_test(NAME calling_convention_test/x86-gcc-macros
+    COMMAND ${KELVRA_CLANG} --target=i686-pc-windows-msvc -U_M_IX86 -DEXPECT_STDCALL ${msvc_mode}
+        ${convention_includes} ${convention_source})
+add_test(NAME calling_convention_test/x64
+    COMMAND ${KELVRA_CLANG} --target=x86_64-pc-windows-msvc ${msvc_mode} ${convention_includes} ${convention_source})

@@ -1,0 +1,37 @@
+# Installs the build into a fresh prefix and builds the consumer the way a
+# Linux project without CMake does, from what pkg-config says; the program
+# must ask for the library by its SONAME and run.
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DSOURCE=... -DPKG_CONFIG=... -DCOMPILER=...
+#         -DVERSION=... -P check_pkgconfig.cmake
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors
+        OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "failed (${result}): ${ARGN}\n${output}\n${errors}")
+    endif()
+    set(last_output "${output}" PARENT_SCOPE)
+endfunction()
+
+set(prefix ${WORK_DIR}/prefix)
+file(REMOVE_RECURSE ${WORK_DIR})
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+
+set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+run(${PKG_CONFIG} --modversion kelvraHelper)
+if(NOT last_output STREQUAL VERSION)
+    message(FATAL_ERROR "pkg-config reports version ${last_output}, the build is ${VERSION}")
+endif()
+run(${PKG_CONFIG} --cflags --libs kelvraHelper)
+separate_arguments(flags UNIX_COMMAND "${last_output}")
+message(STATUS "pkg-config --cflags --libs kelvraHelper: ${last_output}")
+
+set(program ${WORK_DIR}/consumer)
+run(${COMPILER} -std=c99 -Wall -Werror "-DEXPECTED_VERSION=\"${VERSION}\"" ${SOURCE} ${flags} -o ${program})
+run(readelf -d ${program})
+string(REGEX MATCH "^[0-9]+" major ${VERSION})
+if(NOT last_output MATCHES "NEEDED[^\n]*\\[libkelvraHelper\\.so\\.${major}\\]")
+    message(FATAL_ERROR "the program does not ask for libkelvraHelper.so.${major}:\n${last_output}")
+endif()
+set(ENV{LD_LIBRARY_PATH} ${prefix}/lib)
+run(${program})
+message(STATUS "consumer: ${last_output}")

@@ -1,0 +1,38 @@
+# Configures and builds a host project that adds kelvraHelper to its own
+# build: only the library is built (no test, tool, example or benchmark),
+# none of the project's settings reach the host's target, and the host runs.
+#   cmake -DPROJECT_SOURCE=... -DWORK_DIR=... -DSOURCE_DIR=... -DGENERATOR=...
+#         [-DTOOLCHAIN_FILE=...] [-DEMULATOR=a|b|c] -P check_subproject.cmake
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "failed (${result}): ${ARGN}\n${output}")
+    endif()
+    set(last_output "${output}" PARENT_SCOPE)
+endfunction()
+
+set(build ${WORK_DIR}/build)
+file(REMOVE_RECURSE ${WORK_DIR})
+set(configure_args -S ${SOURCE_DIR} -B ${build} -G ${GENERATOR} -DKELVRA_HELPER_SOURCE=${PROJECT_SOURCE})
+if(TOOLCHAIN_FILE)
+    list(APPEND configure_args -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE})
+endif()
+run(${CMAKE_COMMAND} ${configure_args})
+run(${CMAKE_COMMAND} --build ${build} --verbose)
+set(build_log "${last_output}")
+
+file(GLOB_RECURSE built_programs ${build}/*.exe ${build}/kelvraHelper/bin/*)
+list(FILTER built_programs EXCLUDE REGEX "/CMakeFiles/|(kelvraHelper\\.dll|libkelvraHelper\\.so[.0-9]*|/host(\\.exe)?)$")
+if(built_programs)
+    message(FATAL_ERROR "a host's build built more than the library:\n${built_programs}")
+endif()
+# The host's own compile line has none of the project's flags.
+string(REGEX MATCH "[^\n]*consumer\\.c[^\n]*" host_compile "${build_log}")
+if(host_compile MATCHES "-Wextra|-msse2|-fno-gnu-unique|KELVRA_HELPER_BUILD")
+    message(FATAL_ERROR "the project's settings reached the host's target:\n${host_compile}")
+endif()
+
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+file(GLOB_RECURSE program ${build}/host ${build}/host.exe)
+run(${emulator} ${program})
+message(STATUS "host: ${last_output}")
