@@ -163,8 +163,10 @@ if(NOT code MATCHES "ldmxcsr")
 endif()
 expect_no_x87(${setter} "${code}")
 
-# cdecl exports on 32-bit Windows.
-if(STDCALL_DECORATION)
+# cdecl exports on 32-bit Windows, the only target with two conventions.
+if(NOT STDCALL_DECORATION)
+    message(STATUS "one calling convention on ${FORMAT}: the cdecl check is for 32-bit Windows only")
+else()
     tool_output(symbols ${NM} ${LIBRARY})
     foreach(name IN LISTS EXPORTS)
         set(found OFF)
@@ -186,6 +188,7 @@ if(STDCALL_DECORATION)
             endif()
         endforeach()
     endforeach()
+    message(STATUS "32-bit Windows: the exports are cdecl")
 endif()
 
 if(problems)

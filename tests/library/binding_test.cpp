@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 
 #include "dynamic_library.h"
 #include "helper_library.h"
@@ -99,6 +100,9 @@ TEST(BindingEntryPoints, EachMissingEntryPointLeavesTheModuleUnbound) {
                              {"BASS_FX_TempoCreate", true}};
     for (const Missing &missing : table) {
         SCOPED_TRACE(missing.entryPoint);
+        // A module that binds anyway calls a null entry point and crashes;
+        // this line says which one was missing.
+        std::cout << "without " << missing.entryPoint << std::endl;
         ScratchFolder folder;
         folder.addCore(missing.inAddOn ? nullptr : missing.entryPoint);
         folder.addAddOn(missing.inAddOn ? missing.entryPoint : nullptr);

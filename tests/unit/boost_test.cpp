@@ -105,7 +105,6 @@ TEST_P(BoostTest, LeavesATrailingPartialFrameAndHandlesEmptyBuffers) {
     EXPECT_EQ(samples, (std::vector<std::int16_t>{50, 100}));
 }
 
-#if defined(__i386__) || defined(_M_IX86)
 namespace {
 
 std::uint16_t x87ControlWord() {
@@ -119,8 +118,9 @@ void setX87ControlWord(std::uint16_t word) { __asm__ volatile("fldcw %0" : : "m"
 }  // namespace
 
 // Hosts (Direct3D 9 among them) set the x87 unit to 24-bit precision; the
-// results must not change with it, nor with its rounding mode.
-TEST_P(BoostTest, ResultsDoNotDependOnTheX87ControlWordOn32Bit) {
+// results must not change with it, nor with its rounding mode. 32-bit code
+// is where the x87 unit would be used; the word exists on x86-64 too.
+TEST_P(BoostTest, ResultsDoNotDependOnTheX87ControlWord) {
     constexpr std::uint16_t PRECISION_AND_ROUNDING = 0x0F00;
     const std::uint16_t saved = x87ControlWord();
     for (std::uint16_t rounding : {0x0400, 0x0800, 0x0C00}) {  // down, up, toward zero
@@ -130,6 +130,5 @@ TEST_P(BoostTest, ResultsDoNotDependOnTheX87ControlWordOn32Bit) {
         setX87ControlWord(saved);
     }
 }
-#endif
 
 INSTANTIATE_FOR_EVERY_BOOST_PATH(BoostTest);
