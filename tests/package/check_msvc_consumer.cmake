@@ -7,13 +7,7 @@
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DSOURCE_DIR=... -DGENERATOR=... -DCLANG=... -DDLLTOOL=...
 #         -DPOINTER_BYTES=4|8 -DOBJDUMP=... -DEMULATOR=a|b|c -DSTANDIN_DIR=... -DMAKE_TONE=...
 #         -P check_msvc_consumer.cmake
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "failed (${result}): ${ARGN}\n${output}")
-    endif()
-    set(last_output "${output}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 
 set(prefix ${WORK_DIR}/prefix)
 set(out ${WORK_DIR}/run)
@@ -49,10 +43,10 @@ file(COPY ${build}/consumer.exe DESTINATION ${out})
 
 # The program binds the four exports of kelvraHelper.dll by their plain names.
 run(${OBJDUMP} -p ${out}/consumer.exe)
-string(REGEX MATCH "DLL Name: kelvraHelper\\.dll[^\n]*\n([^\n]+\n)+" imports "${last_output}")
+string(REGEX MATCH "DLL Name: kelvraHelper\\.dll[^\n]*\n([^\n]+(\n|$))+" imports "${last_output}")
 foreach(name kelvraHelper_initialize kelvraHelper_audio_loadFile kelvraHelper_audio_getLoadedFileChannels
         kelvraHelper_audio_setBoostPercentages)
-    if(NOT imports MATCHES "[ \t]${name}\n")
+    if(NOT imports MATCHES "[ \t]${name}(\n|$)")
         message(FATAL_ERROR "consumer.exe does not import ${name} by that name:\n${imports}")
     endif()
 endforeach()
