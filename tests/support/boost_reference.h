@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -50,4 +51,24 @@ inline std::vector<std::int16_t> referenceTable(float factor) {
     for (int i = 0; i < 65536; ++i)
         table[i] = boost(static_cast<std::int16_t>(i - 32768));
     return table;
+}
+
+// Every 16-bit sample value once, in order.
+inline std::vector<std::int16_t> everySampleMono() {
+    std::vector<std::int16_t> samples(65536);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(static_cast<int>(i) - 32768);
+    return samples;
+}
+
+// 65536 frames: the first channel takes every value in order, the second
+// every value in another order (40503 is odd, so i * 40503 mod 65536 is a
+// permutation).
+inline std::vector<std::int16_t> everySampleStereo() {
+    std::vector<std::int16_t> samples(2 * 65536);
+    for (std::size_t i = 0; i < 65536; ++i) {
+        samples[2 * i] = static_cast<std::int16_t>(static_cast<int>(i) - 32768);
+        samples[2 * i + 1] = static_cast<std::int16_t>(static_cast<int>(i * 40503 % 65536) - 32768);
+    }
+    return samples;
 }

@@ -66,19 +66,12 @@ std::vector<std::int32_t> randomPercentages() {
     return percentages;
 }
 
-std::int16_t sampleAt(std::size_t index) { return static_cast<std::int16_t>(static_cast<int>(index) - 32768); }
-
 class BoostExactness : public BoostPathTest {
 protected:
     // Runs each percentage in turn, the stereo second channel at the next
     // one; every sample must be the reference's. Returns the mismatches.
     std::size_t checkAll(const std::vector<std::int32_t> &percentages) {
-        // The second channel takes every value too, in another order.
-        std::vector<std::int16_t> mono(65536), stereo(2 * 65536);
-        for (std::size_t i = 0; i < 65536; ++i) {
-            mono[i] = stereo[2 * i] = sampleAt(i);
-            stereo[2 * i + 1] = sampleAt(i * 40503 % 65536);
-        }
+        const std::vector<std::int16_t> mono = everySampleMono(), stereo = everySampleStereo();
         std::size_t mismatches = 0;
         auto expect = [&](std::int16_t got, std::int16_t want, const char *layout, std::int32_t first,
                           std::int32_t second, std::int16_t sample) {

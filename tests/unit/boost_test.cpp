@@ -7,6 +7,7 @@
 
 #include "audio/boost.h"
 #include "boost_paths.h"
+#include "fp_state.h"
 #include "kelvraHelper.h"
 
 namespace {
@@ -105,29 +106,17 @@ TEST_P(BoostTest, LeavesATrailingPartialFrameAndHandlesEmptyBuffers) {
     EXPECT_EQ(samples, (std::vector<std::int16_t>{50, 100}));
 }
 
-namespace {
-
-std::uint16_t x87ControlWord() {
-    std::uint16_t word;
-    __asm__ volatile("fnstcw %0" : "=m"(word));
-    return word;
-}
-
-void setX87ControlWord(std::uint16_t word) { __asm__ volatile("fldcw %0" : : "m"(word)); }
-
-}  // namespace
-
 // Hosts (Direct3D 9 among them) set the x87 unit to 24-bit precision; the
 // results must not change with it, nor with its rounding mode. 32-bit code
 // is where the x87 unit would be used; the word exists on x86-64 too.
 TEST_P(BoostTest, ResultsDoNotDependOnTheX87ControlWord) {
     constexpr std::uint16_t PRECISION_AND_ROUNDING = 0x0F00;
-    const std::uint16_t saved = x87ControlWord();
+    const fp::State saved = fp::current();
     for (std::uint16_t rounding : {0x0400, 0x0800, 0x0C00}) {  // down, up, toward zero
         SCOPED_TRACE(testing::Message() << "24-bit precision, rounding bits " << rounding);
-        setX87ControlWord(static_cast<std::uint16_t>((saved & ~PRECISION_AND_ROUNDING) | rounding));
+        fp::setControl(saved.mxcsr, static_cast<std::uint16_t>((saved.x87Control & ~PRECISION_AND_ROUNDING) | rounding));
         expectAllCases();
-        setX87ControlWord(saved);
+        fp::setControl(saved.mxcsr, saved.x87Control);
     }
 }
 

@@ -32,13 +32,6 @@ namespace {
 const std::int32_t PERCENTAGES[] = {29, 70, 7, 1, -1, 33, -29, 150, 300, -100, 0, 100, INT32_MIN, INT32_MAX, 3276801,
                                     123456789, -987654321, 50, 12345, -7};
 
-std::uint32_t bitsOf(const BoostFactor &factor) {
-    const float value = factor.load(std::memory_order_relaxed);
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 std::uint32_t bitsOf(float value) {
     std::uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
@@ -62,8 +55,8 @@ TEST(SetterFpState, GivesTheDefaultFactorAndLeavesTheCallersStateAsItWas) {
             for (std::size_t i = 0; i < COUNT; ++i) {
                 kelvraHelper_audio_setBoostPercentages(PERCENTAGES[i], PERCENTAGES[COUNT - 1 - i]);
                 after[i] = fp::current();
-                first[i] = bitsOf(helperState.firstChannelBoost);
-                second[i] = bitsOf(helperState.secondChannelBoost);
+                first[i] = bitsOf(helperState.firstChannelBoost.load(std::memory_order_relaxed));
+                second[i] = bitsOf(helperState.secondChannelBoost.load(std::memory_order_relaxed));
             }
             fp::setControl(original.mxcsr, original.x87Control);
 
@@ -89,13 +82,7 @@ class DspFpState : public BoostPathTest {};
 }  // namespace
 
 TEST_P(DspFpState, ExactAndSilentOnAnAudioThreadInAnyState) {
-    // Every sample value in the first channel, and in another order in the
-    // second.
-    std::vector<std::int16_t> mono(65536), stereo(2 * 65536);
-    for (std::size_t i = 0; i < 65536; ++i) {
-        mono[i] = stereo[2 * i] = static_cast<std::int16_t>(static_cast<int>(i) - 32768);
-        stereo[2 * i + 1] = static_cast<std::int16_t>(static_cast<int>(i * 40503 % 65536) - 32768);
-    }
+    const std::vector<std::int16_t> mono = everySampleMono(), stereo = everySampleStereo();
     std::vector<std::vector<std::int16_t>> tables;
     for (std::int32_t percentage : PERCENTAGES)
         tables.push_back(referenceTable(referenceFactor(percentage)));
