@@ -8,8 +8,8 @@
 // Prints the fastest, the median and the 99th percentile of each kernel in
 // ns per 16-bit sample, then each row against the bars, judged on medians:
 // the dispatched DSP at most 0.20 times the scalar exact loop and at most 2.0
-// times the fixed-point gain, the SSE2 path alone at most 0.30 times the
-// scalar loop. Exits non-zero only when an exact kernel's output differs
+// times the fixed-point gain, the baseline path (the one every machine runs)
+// alone at most 0.30 times the scalar loop. Exits non-zero only when an exact kernel's output differs
 // from the scalar loop's.
 //   kelvraHelper_benchmark [CALLS_PER_KERNEL_AND_ROW]
 #include <algorithm>
@@ -28,7 +28,7 @@ using namespace bench;
 
 constexpr double DISPATCHED_OVER_SCALAR = 0.20;
 constexpr double DISPATCHED_OVER_FIXED_POINT = 2.0;
-constexpr double SSE2_OVER_SCALAR = 0.30;
+constexpr double BASELINE_OVER_SCALAR = 0.30;
 
 struct Setting {
     const char *name;
@@ -36,6 +36,10 @@ struct Setting {
 };
 const Setting SETTINGS[] = {{"in range", 70, -29}, {"clips 150%", 150, 150}, {"clips 300%", 300, 300}};
 const std::size_t SIZES_KIB[] = {4, 16, 64, 256};
+
+// The kernels' order: memcpy, the scalar loop and the fixed point first,
+// then the paths and the dispatched one, which have a column each.
+constexpr std::size_t FIXED_POINT_COLUMNS_END = 3;
 
 struct Stats {
     double fastest, median, p99;  // ns per sample
@@ -63,7 +67,7 @@ std::vector<std::int16_t> noise(std::size_t samples) {
 
 struct Row {
     std::string name;
-    double scalar, fixedPoint, sse2, avx2, dispatched;  // medians
+    std::vector<double> medians;  // per kernel, in the kernels' order
     bool exact;
 };
 
@@ -78,11 +82,25 @@ int main(int argc, char **argv) {
     // An executable that links the module has no attach notification of its
     // own on every platform; make the choice a loaded library makes.
     helperProcessAttach();
-    const bool avx2 = cpuRunsAvx2();
-    std::vector<const Kernel *> kernels{&MEMCPY, &SCALAR, &FIXED_POINT, &SSE2};
-    if (avx2)
-        kernels.push_back(&AVX2);
-    kernels.push_back(&DISPATCHED);
+    // The library's paths that this machine runs, from the list, and the
+    // one that loads attach.
+    std::vector<Kernel> kernels{MEMCPY, SCALAR, FIXED_POINT};
+    const unsigned features = cpuFeatures();
+    std::string notRun;
+    for (const BoostPath &path : BOOST_PATHS)
+        if (runsOn(path, features))
+            kernels.push_back(pathKernel(path));
+        else
+            notRun += std::string(" ") + path.name;
+    kernels.push_back(dispatchedKernel());
+    const auto indexOf = [&](const std::string &name) {
+        for (std::size_t k = 0; k < kernels.size(); ++k)
+            if (kernels[k].name == name)
+                return k;
+        return kernels.size();
+    };
+    const std::size_t scalarIndex = indexOf(SCALAR.name), fixedIndex = indexOf(FIXED_POINT.name),
+                      baselineIndex = indexOf(pathKernel(BASELINE_BOOST_PATH).name), dispatchedIndex = kernels.size() - 1;
 
     const Timer timer;
     std::printf("boost benchmark, %s, %zu-bit build: dispatched path %s, time-stamp counter at %.2f GHz, %zu calls "
@@ -93,8 +111,8 @@ int main(int argc, char **argv) {
                 "Linux",
 #endif
                 sizeof(void *) * 8, helperState.boostPath->name, timer.ghz(), calls);
-    if (!avx2)
-        std::printf("this processor cannot run the AVX2 path; its column stays empty\n");
+    if (!notRun.empty())
+        std::printf("this machine cannot run these paths, left out:%s\n", notRun.c_str());
     std::printf("\nns per 16-bit sample: fastest / median / 99th percentile\n");
     std::printf("%-6s %7s %-11s %-18s %8s %8s %8s\n", "layout", "buffer", "setting", "kernel", "fastest", "median",
                 "p99");
@@ -111,16 +129,16 @@ int main(int argc, char **argv) {
                 setPercentages(setting.first, channels == 2 ? setting.second : setting.first);
                 Row row{std::string(channels == 1 ? "mono" : "stereo") + " " + std::to_string(kib) + " KiB " +
                             setting.name,
-                        0, 0, 0, 0, 0, true};
+                        std::vector<double>(kernels.size()), true};
 
                 // Exactness: every exact kernel against the scalar loop.
                 work = source;
                 SCALAR.run(buffer);
                 const std::vector<std::int16_t> expected = work;
-                for (const Kernel *kernel : kernels)
-                    if (kernel->exact) {
+                for (const Kernel &kernel : kernels)
+                    if (kernel.exact) {
                         work = source;
-                        kernel->run(buffer);
+                        kernel.run(buffer);
                         row.exact = row.exact && work == expected;
                     }
 
@@ -132,44 +150,41 @@ int main(int argc, char **argv) {
                     std::shuffle(order.begin(), order.end(), shuffle);
                     for (std::size_t k : order) {
                         std::copy(source.begin(), source.end(), work.begin());
-                        times[k].push_back(timer.time([&] { kernels[k]->run(buffer); }));
+                        times[k].push_back(timer.time([&] { kernels[k].run(buffer); }));
                     }
                 }
                 for (std::size_t k = 0; k < kernels.size(); ++k) {
                     const Stats stats = statsOf(times[k], samples);
                     std::printf("%-6s %3zu KiB %-11s %-18s %8.3f %8.3f %8.3f\n", channels == 1 ? "mono" : "stereo",
-                                kib, setting.name, kernels[k]->name, stats.fastest, stats.median, stats.p99);
-                    const Kernel *kernel = kernels[k];
-                    double *median = kernel == &SCALAR        ? &row.scalar
-                                     : kernel == &FIXED_POINT ? &row.fixedPoint
-                                     : kernel == &SSE2        ? &row.sse2
-                                     : kernel == &AVX2        ? &row.avx2
-                                     : kernel == &DISPATCHED  ? &row.dispatched
-                                                              : nullptr;
-                    if (median)
-                        *median = stats.median;
+                                kib, setting.name, kernels[k].name.c_str(), stats.fastest, stats.median, stats.p99);
+                    row.medians[k] = stats.median;
                 }
                 rows.push_back(row);
             }
 
-    std::printf("\nmedians, ns per sample, and the bars: dispatched <= %.2fx scalar and <= %.1fx fixed point, SSE2 "
+    std::printf("\nmedians, ns per sample, and the bars: dispatched <= %.2fx scalar and <= %.1fx fixed point, %s "
                 "<= %.2fx scalar\n",
-                DISPATCHED_OVER_SCALAR, DISPATCHED_OVER_FIXED_POINT, SSE2_OVER_SCALAR);
-    std::printf("%-24s %7s %7s %7s %7s %7s  %8s %8s %8s  %-5s %s\n", "row", "scalar", "fixed", "SSE2", "AVX2",
-                "disp.", "d/scalar", "d/fixed", "s/scalar", "exact", "bars");
+                DISPATCHED_OVER_SCALAR, DISPATCHED_OVER_FIXED_POINT, BASELINE_BOOST_PATH.name, BASELINE_OVER_SCALAR);
+    std::printf("%-24s %7s %7s", "row", "scalar", "fixed");
+    for (std::size_t k = FIXED_POINT_COLUMNS_END; k < kernels.size(); ++k)
+        std::printf(" %7.7s", kernels[k].path && k != dispatchedIndex ? kernels[k].path->name : "disp.");
+    std::printf("  %8s %8s %8s  %-5s %s\n", "d/scalar", "d/fixed", "b/scalar", "exact", "bars");
     std::size_t withinBars = 0;
     bool allExact = true;
     for (const Row &row : rows) {
-        const double overScalar = row.dispatched / row.scalar, overFixed = row.dispatched / row.fixedPoint,
-                     sse2OverScalar = row.sse2 / row.scalar;
+        const double scalar = row.medians[scalarIndex];
+        const double overScalar = row.medians[dispatchedIndex] / scalar,
+                     overFixed = row.medians[dispatchedIndex] / row.medians[fixedIndex],
+                     baselineOverScalar = row.medians[baselineIndex] / scalar;
         const bool within = overScalar <= DISPATCHED_OVER_SCALAR && overFixed <= DISPATCHED_OVER_FIXED_POINT &&
-                            sse2OverScalar <= SSE2_OVER_SCALAR;
+                            baselineOverScalar <= BASELINE_OVER_SCALAR;
         withinBars += within;
         allExact = allExact && row.exact;
-        std::printf("%-24s %7.3f %7.3f %7.3f %7s %7.3f  %7.3fx %7.3fx %7.3fx  %-5s %s\n", row.name.c_str(), row.scalar,
-                    row.fixedPoint, row.sse2, avx2 ? std::to_string(row.avx2).substr(0, 5).c_str() : "-",
-                    row.dispatched, overScalar, overFixed, sse2OverScalar, row.exact ? "yes" : "NO",
-                    within ? "within" : "OVER");
+        std::printf("%-24s %7.3f %7.3f", row.name.c_str(), scalar, row.medians[fixedIndex]);
+        for (std::size_t k = FIXED_POINT_COLUMNS_END; k < kernels.size(); ++k)
+            std::printf(" %7.3f", row.medians[k]);
+        std::printf("  %7.3fx %7.3fx %7.3fx  %-5s %s\n", overScalar, overFixed, baselineOverScalar,
+                    row.exact ? "yes" : "NO", within ? "within" : "OVER");
     }
     std::printf("%zu of %zu rows within the bars; output %s\n", withinBars, rows.size(),
                 allExact ? "bit-exact in every row" : "NOT EXACT in some row");

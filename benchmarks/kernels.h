@@ -14,9 +14,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "audio/boost.h"
+#include "audio/boost_paths.h"
 #include "helper_state.h"
 #include "kelvraHelper.h"
 
@@ -94,18 +96,28 @@ inline void viaDsp(const Buffer &buffer, const BoostPath &path) {
                                                      nullptr);
 }
 
+// A kernel is either a function of the benchmark's own or one of the
+// library's boost paths, called as the audio library calls it.
 struct Kernel {
-    const char *name;
-    void (*run)(const Buffer &);
+    std::string name;
+    void (*own)(const Buffer &);
+    const BoostPath *path;
     bool exact;  // must give the scalar exact loop's output
+
+    void run(const Buffer &buffer) const {
+        if (path)
+            viaDsp(buffer, *path);
+        else
+            own(buffer);
+    }
 };
 
-inline const Kernel MEMCPY{"memcpy", [](const Buffer &b) { std::memcpy(b.copy, b.samples, b.bytes); }, false};
-inline const Kernel SCALAR{"scalar exact loop", scalarExact, true};
-inline const Kernel FIXED_POINT{"8.8 fixed point", fixedPoint, false};
-inline const Kernel SSE2{"SSE2 path", [](const Buffer &b) { viaDsp(b, SSE2_BOOST_PATH); }, true};
-inline const Kernel AVX2{"AVX2 path", [](const Buffer &b) { viaDsp(b, AVX2_BOOST_PATH); }, true};
+inline const Kernel MEMCPY{"memcpy", [](const Buffer &b) { std::memcpy(b.copy, b.samples, b.bytes); }, nullptr, false};
+inline const Kernel SCALAR{"scalar exact loop", scalarExact, nullptr, true};
+inline const Kernel FIXED_POINT{"8.8 fixed point", fixedPoint, nullptr, false};
+
+inline Kernel pathKernel(const BoostPath &path) { return {std::string(path.name) + " path", nullptr, &path, true}; }
 // What loads attach: the path chosen at attach.
-inline const Kernel DISPATCHED{"dispatched", [](const Buffer &b) { viaDsp(b, *helperState.boostPath); }, true};
+inline Kernel dispatchedKernel() { return {"dispatched", nullptr, helperState.boostPath, true}; }
 
 }  // namespace bench

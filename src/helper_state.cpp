@@ -1,11 +1,12 @@
 #include "helper_state.h"
 
-#include "audio/boost.h"
+#include "audio/boost_paths.h"
+#include "audio/cpu_dispatch.h"
 
 // Static storage: every entry point and the channel count start null and 0
 // when the library is loaded; attach sets the rest. The baseline path holds
 // until then, so that no boost is ever without DSP functions.
-HelperState helperState{0, nullptr, nullptr, {}, {1.0f}, {1.0f}, 0, &SSE2_BOOST_PATH};
+HelperState helperState{0, nullptr, nullptr, {}, {1.0f}, {1.0f}, 0, &BASELINE_BOOST_PATH};
 
 void helperProcessAttach() {
     helperState.initialized = 0;
@@ -13,7 +14,7 @@ void helperProcessAttach() {
     helperState.secondChannelBoost.store(1.0f, std::memory_order_relaxed);
     helperState.bassModule = nullptr;
     helperState.bassFxModule = nullptr;
-    helperState.boostPath = &bestBoostPath();
+    helperState.boostPath = &chooseBoostPath(cpuFeatures());
 }
 
 void helperProcessDetach(bool processTerminating) {

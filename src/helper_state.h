@@ -1,4 +1,7 @@
-// The module-wide state record: one instance for the whole process.
+// The module-wide state record: one instance for the whole process, guarded
+// by no lock. The host's thread owns every field but the two factors (which
+// any thread may set and the audio thread reads, whole and relaxed); the
+// loader lock serialises attach and detach with everything else.
 #pragma once
 
 #include <atomic>
@@ -23,18 +26,21 @@ struct HelperState {
     BoostFactor firstChannelBoost;
     BoostFactor secondChannelBoost;
     std::int32_t loadedFileChannels;
-    // The DSP functions that loads attach, chosen for this machine at attach.
+    // The DSP functions that loads attach: the baseline path until attach
+    // chooses the fastest one this machine runs.
     const BoostPath *boostPath;
 };
 
 extern HelperState helperState;
 
-// Called by the platform's attach and detach notifications. At detach,
-// processTerminating says the whole process is going away (as opposed to
-// this library being unloaded), in which case nothing is released.
+// [loader lock] Called by the platform's attach and detach notifications. At
+// detach, processTerminating says the whole process is going away (as
+// opposed to this library being unloaded), in which case nothing is
+// released.
 void helperProcessAttach();
 void helperProcessDetach(bool processTerminating);
 
-// Gives back the references to both vendor libraries and forgets their
-// entry points; initialized is left as it is.
+// [host thread, or loader lock at detach] Gives back the references to both
+// vendor libraries and forgets their entry points; initialized is left as
+// it is.
 void helperReleaseLibraries();

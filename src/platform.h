@@ -5,6 +5,8 @@
 
 using ModuleHandle = void *;
 
+// [host thread] Binding, from kelvraHelper_initialize.
 ModuleHandle platformLoadLibrary(const char *path);
 void *platformLookup(ModuleHandle module, const char *name);
+// [host thread, or loader lock at detach]
 void platformReleaseLibrary(ModuleHandle module);

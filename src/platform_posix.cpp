@@ -15,8 +15,9 @@ void platformReleaseLibrary(ModuleHandle module) {
     dlclose(module);
 }
 
-// The loader's equivalents of process attach and detach. POSIX cannot tell
-// an unload from process exit here, and releasing at exit is harmless.
+// [loader lock] The loader's equivalents of process attach and detach. POSIX
+// cannot tell an unload from process exit here, and releasing at exit is
+// harmless.
 __attribute__((constructor)) static void onLibraryLoad() {
     helperProcessAttach();
 }

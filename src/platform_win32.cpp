@@ -15,6 +15,7 @@ void platformReleaseLibrary(ModuleHandle module) {
     FreeLibrary(static_cast<HMODULE>(module));
 }
 
+// [loader lock] Process and thread attach and detach.
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
     switch (reason) {
     case DLL_PROCESS_ATTACH:

@@ -1,12 +1,9 @@
-// Setting the boost factors, and choosing the DSP functions for this machine.
+// Setting the boost factors.
 #include "audio/boost.h"
 
 #include <xmmintrin.h>
 
-#if defined(__GNUC__)
-#include <cpuid.h>
-#endif
-
+#include "compiler.h"
 #include "helper_state.h"
 #include "kelvraHelper.h"
 
@@ -42,26 +39,4 @@ float boostFactorFromPercentage(std::int32_t percentage) {
 extern "C" void KELVRA_HELPER_CALL kelvraHelper_audio_setBoostPercentages(int32_t first, int32_t second) {
     helperState.firstChannelBoost.store(boostFactorFromPercentage(first), std::memory_order_relaxed);
     helperState.secondChannelBoost.store(boostFactorFromPercentage(second), std::memory_order_relaxed);
-}
-
-bool cpuRunsAvx2() {
-#if defined(__GNUC__)
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || !(ecx & bit_OSXSAVE) || !(ecx & bit_AVX))
-        return false;
-    // The operating system must save the SSE and AVX register state (bits 1
-    // and 2 of XCR0), or the upper halves would be lost at thread switches.
-    unsigned xcr0Low = 0, xcr0High = 0;
-    __asm__ volatile("xgetbv" : "=a"(xcr0Low), "=d"(xcr0High) : "c"(0));
-    if ((xcr0Low & 0x6) != 0x6 || __get_cpuid_max(0, nullptr) < 7)
-        return false;
-    __cpuid_count(7, 0, eax, ebx, ecx, edx);
-    return (ebx & bit_AVX2) != 0;
-#else
-    return false;
-#endif
-}
-
-const BoostPath &bestBoostPath() {
-    return cpuRunsAvx2() ? AVX2_BOOST_PATH : SSE2_BOOST_PATH;
 }

@@ -15,14 +15,10 @@
 // of the library.
 #include <immintrin.h>
 
-#include "audio/boost.h"
 #include "audio/boost_kernel.h"
+#include "audio/boost_paths.h"
 
-#if defined(__GNUC__)
-#define KELVRA_AVX2 __attribute__((target("avx2")))
-#else
-#define KELVRA_AVX2
-#endif
+#define KELVRA_AVX2 KELVRA_TARGET("avx2")
 
 namespace {
 
@@ -107,5 +103,3 @@ extern "C" KELVRA_AVX2 void VENDOR_CALL stereoBoostDspAvx2(vendor::HDSP, vendor:
                                                            vendor::DWORD length, void *) {
     boostAvx2<2>(buffer, length);
 }
-
-const BoostPath AVX2_BOOST_PATH{"AVX2", monoBoostDspAvx2, stereoBoostDspAvx2};

@@ -2,26 +2,23 @@
 // range the kernels handle, and the exact integer arithmetic for the samples
 // that do not fill a vector. Everything here is inlined into the DSP
 // functions, which must call nothing.
+//
+// [audio thread] Everything here: real-time, no allocation, lock or call.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "compiler.h"
 #include "helper_state.h"
-
-#if defined(__GNUC__)
-#define KELVRA_ALWAYS_INLINE inline __attribute__((always_inline))
-#define KELVRA_UNLIKELY(condition) __builtin_expect(!!(condition), 0)
-#else
-#define KELVRA_ALWAYS_INLINE __forceinline
-#define KELVRA_UNLIKELY(condition) (condition)
-#endif
 
 namespace kernel {
 
 constexpr std::size_t SAMPLE_BYTES = 2;
-// The kernels read each factor afresh for every block of this many samples.
+// The kernels read each factor afresh for every block of this many samples:
+// this is the public header's promise that playing streams follow a new
+// setting "within 8 samples" (kelvraHelper_audio_setBoostPercentages).
 constexpr std::size_t BLOCK_SAMPLES = 8;
 
 constexpr std::uint32_t SIGN_BIT = 0x80000000u;

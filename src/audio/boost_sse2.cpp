@@ -6,8 +6,8 @@
 // operation can overflow, underflow or meet a denormal.
 #include <emmintrin.h>
 
-#include "audio/boost.h"
 #include "audio/boost_kernel.h"
+#include "audio/boost_paths.h"
 
 #if !defined(__SSE2__) && !defined(_M_X64) && !(defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #error "the boost needs SSE2: build with -msse2 -mfpmath=sse"
@@ -69,5 +69,3 @@ extern "C" void VENDOR_CALL stereoBoostDspSse2(vendor::HDSP, vendor::DWORD, void
                                                void *) {
     boostSse2<2>(buffer, length);
 }
-
-const BoostPath SSE2_BOOST_PATH{"SSE2", monoBoostDspSse2, stereoBoostDspSse2};

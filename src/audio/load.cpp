@@ -1,5 +1,5 @@
 // Loading a file as a tempo stream with the boost that fits its channels.
-#include "audio/boost.h"
+#include "audio/boost_paths.h"
 #include "helper_state.h"
 #include "kelvraHelper.h"
 

@@ -6,14 +6,17 @@
 #  - every DSP function, of every path, contains no call instruction and
 #    jumps nowhere outside itself, so it cannot allocate, lock or call out;
 #  - neither the DSP functions nor the setter touch the x87 unit, whose
-#    control word hosts change; the SSE2 path has no VEX-encoded
-#    instruction, so that it runs on processors without AVX, and the AVX2
-#    path clears the upper register halves before it returns;
+#    control word hosts change; a path that needs no AVX feature has no
+#    VEX-encoded instruction, so that it runs on processors without AVX, and
+#    a path that needs one clears the upper register halves (vzeroupper)
+#    on the way to every return, so that no caller pays the transition
+#    penalty;
 #  - on 32-bit Windows (only there are there two conventions) the exports
 #    are cdecl: undecorated symbols whose code returns with a plain ret,
 #    leaving the arguments to the caller.
+# The boost paths come from the library's list of them (PATH_LIST).
 #   cmake -DLIBRARY=... -DOBJDUMP=... -DNM=... -DFORMAT=pei-i386|pei-x86-64|elf64-x86-64
-#         [-DSONAME=...] -P check_binary.cmake
+#         -DPATH_LIST=.../boost_path_list.h [-DSONAME=...] -P check_binary.cmake
 cmake_minimum_required(VERSION 3.25)
 
 set(WINDOWS OFF)
@@ -31,7 +34,6 @@ set(EXPORTS
     kelvraHelper_audio_setBoostPercentages
     kelvraHelper_initialize
 )
-set(problems "")
 
 function(tool_output variable)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
@@ -43,20 +45,79 @@ function(tool_output variable)
     set(${variable} "${lines}" PARENT_SCOPE)
 endfunction()
 
+# Kept in a global property, so that a check inside a function reports too.
 function(problem text)
-    set(problems "${problems}\n  ${text}" PARENT_SCOPE)
+    set_property(GLOBAL APPEND_STRING PROPERTY KELVRA_BINARY_PROBLEMS "\n  ${text}")
 endfunction()
 
-# Instructions of one function, as "mnemonic operands" lines.
+# Instructions of one function, as "mnemonic operands" lines, and if asked
+# their addresses (hexadecimal, without 0x) in the same order.
 function(instructions_of symbol variable)
     tool_output(lines ${OBJDUMP} -d --no-show-raw-insn --disassemble=${symbol} ${LIBRARY})
     set(found "")
+    set(addresses "")
     foreach(line IN LISTS lines)
-        if(line MATCHES "^ *[0-9a-f]+:\t(.*)$")
-            list(APPEND found "${CMAKE_MATCH_1}")
+        if(line MATCHES "^ *([0-9a-f]+):\t(.*)$")
+            list(APPEND addresses "${CMAKE_MATCH_1}")
+            list(APPEND found "${CMAKE_MATCH_2}")
         endif()
     endforeach()
     set(${variable} "${found}" PARENT_SCOPE)
+    if(ARGC GREATER 2)
+        set(${ARGV2} "${addresses}" PARENT_SCOPE)
+    endif()
+endfunction()
+
+# The instructions that an epilogue may have between vzeroupper and ret: the
+# stack and the saved registers put back, on 64-bit Windows the callee-saved
+# XMM registers too (VEX-128 moves, which leave the upper halves clear).
+set(EPILOGUE_PATTERN "^(pop|push|lea|mov|add|sub|leave|nop|xchg|endbr|vmov[a-z]* [^%]*\\(%[a-z0-9]+\\),%xmm[0-9]+$)")
+
+# Every ret of the function must be preceded, in its epilogue, by a
+# vzeroupper that no jump skips: walking back from the ret, only epilogue
+# instructions may stand before the vzeroupper, and no jump of the function
+# may land between the two.
+function(expect_vzeroupper_before_every_return symbol code addresses)
+    set(targets "")
+    foreach(instruction IN LISTS code)
+        if(instruction MATCHES "^j[a-z]+ +([0-9a-f]+) <")
+            list(APPEND targets "${CMAKE_MATCH_1}")
+        endif()
+    endforeach()
+    list(LENGTH code count)
+    set(returns 0)
+    math(EXPR last "${count} - 1")
+    foreach(index RANGE ${last})
+        list(GET code ${index} instruction)
+        if(NOT instruction MATCHES "^ret")
+            continue()
+        endif()
+        math(EXPR returns "${returns} + 1")
+        list(GET addresses ${index} ret_address)
+        set(cleared OFF)
+        set(at ${index})
+        while(at GREATER 0)
+            list(GET addresses ${at} address)
+            if(address IN_LIST targets AND NOT at EQUAL index)
+                problem("${symbol}: a jump lands at ${address}, between vzeroupper and the ret at ${ret_address}")
+                break()
+            endif()
+            math(EXPR at "${at} - 1")
+            list(GET code ${at} before)
+            if(before MATCHES "^vzeroupper")
+                set(cleared ON)
+                break()
+            elseif(NOT before MATCHES "${EPILOGUE_PATTERN}")
+                break()
+            endif()
+        endwhile()
+        if(NOT cleared)
+            problem("${symbol} returns at ${ret_address} with the upper register halves dirty")
+        endif()
+    endforeach()
+    if(returns EQUAL 0)
+        problem("${symbol}: no return found")
+    endif()
 endfunction()
 
 # Kind of binary, exports and imports.
@@ -126,32 +187,46 @@ function(expect_no_x87 symbol code)
     endforeach()
 endfunction()
 
-# The DSP functions (stdcall on 32-bit Windows, so decorated there).
-foreach(dsp monoBoostDspSse2 stereoBoostDspSse2 monoBoostDspAvx2 stereoBoostDspAvx2)
-    set(symbol ${dsp})
-    if(STDCALL_DECORATION)
-        set(symbol _${dsp}@20)
+# The DSP functions of every boost path in the library's list (stdcall on
+# 32-bit Windows, so decorated there).
+file(STRINGS ${PATH_LIST} entries REGEX "^BOOST_PATH\\(")
+set(paths "")
+foreach(entry IN LISTS entries)
+    if(NOT entry MATCHES "^BOOST_PATH\\(([A-Za-z0-9_]+), \"([^\"]+)\", ([^,]+), ([^)]+)\\)$")
+        message(FATAL_ERROR "${PATH_LIST}: cannot read the entry ${entry}")
     endif()
-    instructions_of(${symbol} code)
-    list(LENGTH code count)
-    if(count EQUAL 0)
-        problem("no code found for ${symbol}")
-    endif()
-    foreach(instruction IN LISTS code)
-        if(instruction MATCHES "^call")
-            problem("${symbol} calls out: ${instruction}")
-        elseif(instruction MATCHES "^j[a-z]+ .*<([^>+]+)" AND NOT CMAKE_MATCH_1 STREQUAL symbol)
-            problem("${symbol} jumps out: ${instruction}")
-        elseif(dsp MATCHES "Sse2$" AND instruction MATCHES "^v")
-            problem("${symbol} needs AVX: ${instruction}")
+    set(id ${CMAKE_MATCH_1})
+    set(needs "${CMAKE_MATCH_3}")
+    list(APPEND paths ${id})
+    foreach(dsp monoBoostDsp${id} stereoBoostDsp${id})
+        set(symbol ${dsp})
+        if(STDCALL_DECORATION)
+            set(symbol _${dsp}@20)
         endif()
+        instructions_of(${symbol} code addresses)
+        list(LENGTH code count)
+        if(count EQUAL 0)
+            problem("no code found for ${symbol}")
+        endif()
+        foreach(instruction IN LISTS code)
+            if(instruction MATCHES "^call")
+                problem("${symbol} calls out: ${instruction}")
+            elseif(instruction MATCHES "^j[a-z]+ .*<([^>+]+)" AND NOT CMAKE_MATCH_1 STREQUAL symbol)
+                problem("${symbol} jumps out: ${instruction}")
+            elseif(NOT needs MATCHES "AVX" AND instruction MATCHES "^v")
+                problem("${symbol} needs AVX: ${instruction}")
+            endif()
+        endforeach()
+        expect_no_x87(${symbol} "${code}")
+        if(needs MATCHES "AVX")
+            expect_vzeroupper_before_every_return(${symbol} "${code}" "${addresses}")
+        endif()
+        message(STATUS "${symbol} (needs ${needs}): ${count} instructions, no call, no x87")
     endforeach()
-    expect_no_x87(${symbol} "${code}")
-    if(dsp MATCHES "Avx2$" AND NOT code MATCHES "(^|;)vzeroupper")
-        problem("${symbol} returns with the upper register halves dirty")
-    endif()
-    message(STATUS "${symbol}: ${count} instructions, no call, no x87")
 endforeach()
+if(NOT paths)
+    problem("no boost path found in ${PATH_LIST}")
+endif()
 
 set(setter kelvraHelper_audio_setBoostPercentages)
 if(STDCALL_DECORATION)
@@ -191,6 +266,7 @@ else()
     message(STATUS "32-bit Windows: the exports are cdecl")
 endif()
 
+get_property(problems GLOBAL PROPERTY KELVRA_BINARY_PROBLEMS)
 if(problems)
     message(FATAL_ERROR "${LIBRARY}:${problems}")
 endif()

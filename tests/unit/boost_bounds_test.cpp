@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "boost_paths.h"
+#include "per_boost_path.h"
 #include "boost_reference.h"
 #include "guarded_pages.h"
 #include "kelvraHelper.h"

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "boost_paths.h"
+#include "per_boost_path.h"
 #include "boost_reference.h"
 #include "kelvraHelper.h"
 #include "test_seed.h"

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "audio/boost.h"
-#include "boost_paths.h"
+#include "audio/boost_paths.h"
+#include "per_boost_path.h"
 #include "fp_state.h"
 #include "kelvraHelper.h"
 

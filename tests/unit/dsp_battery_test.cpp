@@ -19,7 +19,8 @@
 #include <vector>
 
 #include "audio/boost.h"
-#include "boost_paths.h"
+#include "audio/boost_paths.h"
+#include "per_boost_path.h"
 #include "boost_reference.h"
 #include "kelvraHelper.h"
 #include "test_seed.h"

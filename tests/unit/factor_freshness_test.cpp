@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "boost_paths.h"
+#include "per_boost_path.h"
 #include "boost_reference.h"
 #include "guarded_pages.h"
 #include "kelvraHelper.h"

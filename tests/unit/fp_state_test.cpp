@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "boost_paths.h"
+#include "per_boost_path.h"
 #include "boost_reference.h"
 #include "fp_state.h"
 #include "helper_state.h"
@@ -87,7 +87,7 @@ TEST_P(DspFpState, ExactAndSilentOnAnAudioThreadInAnyState) {
     for (std::int32_t percentage : PERCENTAGES)
         tables.push_back(referenceTable(referenceFactor(percentage)));
 
-    const bool noFloatingPoint = &path() == &AVX2_BOOST_PATH;  // precision flag and mask too
+    const bool noFloatingPoint = path().arithmetic == BoostArithmetic::integer;  // precision flag and mask too
     const std::uint32_t forbiddenFlags = noFloatingPoint ? fp::FLAGS : fp::FLAGS & ~fp::PRECISION_FLAG;
     const fp::State original = fp::current();
     for (const fp::Hostile &state : fp::hostileStates(original.x87Control, noFloatingPoint, false)) {

@@ -1,14 +1,20 @@
 // Which boost path the library uses: chosen once at attach from what the
-// processor and the operating system support, and attached by every load.
+// processor and the operating system report, and attached by every load.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iostream>
 #include <vector>
 
-#include "audio/boost.h"
+#include "audio/boost_paths.h"
+#include "audio/cpu_dispatch.h"
 #include "helper_state.h"
+#include "helper_state_guard.h"
 #include "kelvraHelper.h"
 
 namespace {
+
+using namespace cpuid;
 
 // A vendor library of the test's own that makes any stream with the given
 // channel count and records the DSP function attached to it.
@@ -30,42 +36,101 @@ vendor::HDSP VENDOR_CALL fakeChannelSetDsp(vendor::DWORD, vendor::DspProc proc, 
 }
 vendor::BOOL VENDOR_CALL fakeChannelFree(vendor::DWORD) { return 1; }
 
+// A machine with AVX2 whose operating system saves the AVX state.
+constexpr CpuReport AVX2_MACHINE{0xD, LEAF1_ECX_OSXSAVE | LEAF1_ECX_AVX | (1u << 0) | (1u << 19), LEAF7_EBX_AVX2 | 1u,
+                                 XCR0_SSE_STATE | XCR0_AVX_STATE | 1u};
+
+struct Machine {
+    const char *name;
+    CpuReport report;
+    bool avx2;
+};
+
+CpuReport with(CpuReport report, std::uint32_t highestLeaf) {
+    report.highestLeaf = highestLeaf;
+    return report;
+}
+CpuReport withoutLeaf1(CpuReport report, std::uint32_t bits) {
+    report.leaf1Ecx &= ~bits;
+    return report;
+}
+CpuReport withoutLeaf7(CpuReport report, std::uint32_t bits) {
+    report.leaf7Ebx &= ~bits;
+    return report;
+}
+CpuReport withXcr0(CpuReport report, std::uint64_t xcr0) {
+    report.xcr0 = xcr0;
+    return report;
+}
+
+const Machine MACHINES[] = {
+    {"AVX2, OSXSAVE, XMM and YMM state saved", AVX2_MACHINE, true},
+    {"nothing reported", CpuReport{}, false},
+    {"no AVX", withoutLeaf1(AVX2_MACHINE, LEAF1_ECX_AVX), false},
+    {"AVX without OSXSAVE", withoutLeaf1(AVX2_MACHINE, LEAF1_ECX_OSXSAVE), false},
+    {"XCR0 without the YMM state", withXcr0(AVX2_MACHINE, XCR0_SSE_STATE | 1u), false},
+    {"XCR0 without the XMM state", withXcr0(AVX2_MACHINE, XCR0_AVX_STATE | 1u), false},
+    {"XCR0 empty", withXcr0(AVX2_MACHINE, 0), false},
+    {"highest leaf 6", with(AVX2_MACHINE, 6), false},
+    {"highest leaf 1", with(AVX2_MACHINE, 1), false},
+    {"highest leaf exactly 7", with(AVX2_MACHINE, 7), true},
+    {"no AVX2 bit in leaf 7", withoutLeaf7(AVX2_MACHINE, LEAF7_EBX_AVX2), false},
+    {"AVX2 bit alone, nothing else", CpuReport{7, 0, LEAF7_EBX_AVX2, 0}, false},
+    {"XCR0 state bits in its high half only", withXcr0(AVX2_MACHINE, std::uint64_t{0x6} << 32), false},
+};
+
 }  // namespace
 
-TEST(PathChoice, AttachTakesAvx2ExactlyWhereTheMachineRunsIt) {
+TEST(CpuDispatch, Avx2OnlyWhereTheProcessorHasItAndTheSystemSavesItsState) {
+    for (const Machine &machine : MACHINES) {
+        SCOPED_TRACE(machine.name);
+        const unsigned features = cpuFeaturesFrom(machine.report);
+        EXPECT_EQ((features & CPU_AVX2) != 0, machine.avx2);
+        EXPECT_NE(features & CPU_SSE2, 0u) << "SSE2 is the build's baseline";
+        // The choice at attach follows the features: a path that needs what
+        // the machine lacks is never taken.
+        const BoostPath &chosen = chooseBoostPath(features);
+        EXPECT_TRUE(runsOn(chosen, features)) << chosen.name;
+        EXPECT_EQ(std::string(chosen.name), machine.avx2 ? "AVX2" : "SSE2");
+    }
+}
+
+TEST(CpuDispatch, TheFastestPathThatRunsIsChosenAndTheLastRunsEverywhere) {
+    EXPECT_EQ(BASELINE_BOOST_PATH.needs, unsigned{CPU_SSE2});
+    EXPECT_EQ(&chooseBoostPath(CPU_SSE2), &BASELINE_BOOST_PATH);
+    EXPECT_EQ(&chooseBoostPath(~0u), &BOOST_PATHS[0]);
+    for (const BoostPath &path : BOOST_PATHS)
+        EXPECT_EQ(&chooseBoostPath(path.needs | CPU_SSE2), &path) << path.name;
+}
+
+TEST(PathChoice, AttachChoosesFromWhatThisMachineReports) {
+    HelperStateGuard guard;
+    helperState.boostPath = nullptr;
     helperProcessAttach();
-    EXPECT_EQ(helperState.boostPath, cpuRunsAvx2() ? &AVX2_BOOST_PATH : &SSE2_BOOST_PATH);
-    EXPECT_EQ(&bestBoostPath(), helperState.boostPath);
+    EXPECT_EQ(helperState.boostPath, &chooseBoostPath(cpuFeaturesFrom(readCpuReport())));
     std::cout << "this machine runs the " << helperState.boostPath->name << " path\n";
 }
 
-#if defined(__GNUC__)
 // The compiler's runtime has its own check of the processor and of the
 // operating system's register saving; the two must agree.
 TEST(PathChoice, Avx2DetectionAgreesWithTheCompilersRuntime) {
     __builtin_cpu_init();
-    EXPECT_EQ(cpuRunsAvx2(), __builtin_cpu_supports("avx2") != 0);
+    EXPECT_EQ((cpuFeatures() & CPU_AVX2) != 0, __builtin_cpu_supports("avx2") != 0);
 }
-#endif
 
 TEST(PathChoice, LoadsAttachTheChosenPath) {
-    const HelperState saved{helperState.initialized, helperState.bassModule, helperState.bassFxModule,
-                            helperState.api, {}, {}, helperState.loadedFileChannels, helperState.boostPath};
+    HelperStateGuard guard;
     helperState.initialized = 1;
     helperState.api = AudioApi{fakeStreamCreateFile, fakeChannelSetDsp, fakeChannelGetInfo, fakeChannelFree,
                                fakeTempoCreate};
-    for (const BoostPath *path : {&SSE2_BOOST_PATH, &AVX2_BOOST_PATH}) {
-        SCOPED_TRACE(path->name);
-        helperState.boostPath = path;  // only attached here, never run
+    for (const BoostPath &path : BOOST_PATHS) {
+        SCOPED_TRACE(path.name);
+        helperState.boostPath = &path;  // only attached here, never run
         attached.clear();
         fakeChannels = 1;
         EXPECT_EQ(kelvraHelper_audio_loadFile("mono.wav"), 2u);
         fakeChannels = 2;
         EXPECT_EQ(kelvraHelper_audio_loadFile("stereo.wav"), 2u);
-        EXPECT_EQ(attached, (std::vector<vendor::DspProc>{path->mono, path->stereo}));
+        EXPECT_EQ(attached, (std::vector<vendor::DspProc>{path.mono, path.stereo}));
     }
-    helperState.initialized = saved.initialized;
-    helperState.api = saved.api;
-    helperState.loadedFileChannels = saved.loadedFileChannels;
-    helperState.boostPath = saved.boostPath;
 }

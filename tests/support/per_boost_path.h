@@ -8,12 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "audio/boost.h"
+#include "audio/boost_paths.h"
 #include "kelvraHelper.h"
 
-inline const BoostPath *const ALL_BOOST_PATHS[] = {&SSE2_BOOST_PATH, &AVX2_BOOST_PATH};
+inline bool machineRuns(const BoostPath &path) { return runsOn(path, cpuFeatures()); }
 
-inline bool machineRuns(const BoostPath &path) { return &path != &AVX2_BOOST_PATH || cpuRunsAvx2(); }
+inline std::vector<const BoostPath *> everyBoostPath() {
+    std::vector<const BoostPath *> paths;
+    for (const BoostPath &path : BOOST_PATHS)
+        paths.push_back(&path);
+    return paths;
+}
 
 inline std::string boostPathName(const testing::TestParamInfo<const BoostPath *> &info) { return info.param->name; }
 
@@ -21,8 +26,8 @@ class BoostPathTest : public testing::TestWithParam<const BoostPath *> {
 protected:
     void SetUp() override {
         if (!machineRuns(path()))
-            GTEST_SKIP() << "this processor lacks AVX2, or its operating system does not save the AVX registers: the "
-                         << path().name << " path cannot run here";
+            GTEST_SKIP() << "this processor or its operating system lacks what the " << path().name
+                         << " path needs: it cannot run here";
     }
     void TearDown() override { kelvraHelper_audio_setBoostPercentages(100, 100); }
 
@@ -36,4 +41,4 @@ protected:
 };
 
 #define INSTANTIATE_FOR_EVERY_BOOST_PATH(suite) \
-    INSTANTIATE_TEST_SUITE_P(Paths, suite, testing::ValuesIn(ALL_BOOST_PATHS), boostPathName)
+    INSTANTIATE_TEST_SUITE_P(Paths, suite, testing::ValuesIn(everyBoostPath()), boostPathName)

@@ -1,0 +1,57 @@
+// The boost paths: the DSP functions of each instruction set, named by one
+// list (boost_path_list.h), and the choice among them.
+//
+// Every DSP function gives exactly the result of the plain arithmetic: the
+// sample times its channel's float factor, formed without rounding error,
+// truncated toward zero and saturated to 16 bits. Mono scales every sample by
+// the first factor; stereo the first sample of each frame by the first
+// factor and the second by the second.
+#pragma once
+
+#include <cstddef>
+
+#include "audio/cpu_dispatch.h"
+#include "vendor_api.h"
+
+enum class BoostArithmetic {
+    integer,        // no floating-point operation: no flag can be raised
+    floatingPoint,  // exact, but the precision flag rises for fractional products
+};
+
+struct BoostPath {
+    const char *name;
+    unsigned needs;  // CpuFeature bits
+    BoostArithmetic arithmetic;
+    vendor::DspProc mono;
+    vendor::DspProc stereo;
+};
+
+// [audio thread] The DSP functions, called by the audio library for every
+// buffer of a stream they are attached to: real-time, so they allocate
+// nothing, lock nothing and call nothing outside this module. Each runs only
+// on a machine that has its path's needs.
+extern "C" {
+#define BOOST_PATH(id, name, needs, arithmetic)                                                                   \
+    void VENDOR_CALL monoBoostDsp##id(vendor::HDSP handle, vendor::DWORD channel, void *buffer,                 \
+                                      vendor::DWORD length, void *user);                                         \
+    void VENDOR_CALL stereoBoostDsp##id(vendor::HDSP handle, vendor::DWORD channel, void *buffer,               \
+                                        vendor::DWORD length, void *user);
+#include "audio/boost_path_list.h"
+#undef BOOST_PATH
+}
+
+#define BOOST_PATH(id, name, needs, arithmetic) +1
+constexpr std::size_t BOOST_PATH_COUNT = 0
+#include "audio/boost_path_list.h"
+    ;
+#undef BOOST_PATH
+
+// Fastest first; the last is the baseline that every machine runs.
+extern const BoostPath BOOST_PATHS[BOOST_PATH_COUNT];
+inline constexpr const BoostPath &BASELINE_BOOST_PATH = BOOST_PATHS[BOOST_PATH_COUNT - 1];
+
+// [any thread] Whether a machine with these features runs the path.
+constexpr bool runsOn(const BoostPath &path, unsigned features) { return (path.needs & features) == path.needs; }
+// [any thread] The first path of the list that a machine with these
+// features runs.
+const BoostPath &chooseBoostPath(unsigned features);

@@ -1,0 +1,38 @@
+// What the processor and the operating system let this library run, read
+// once and decided apart: readCpuReport() executes CPUID and XGETBV, and
+// cpuFeaturesFrom() decides on the values alone, so that the decision can be
+// tried on values of machines other than this one.
+#pragma once
+
+#include <cstdint>
+
+// Features a boost path may need, as bits.
+enum CpuFeature : unsigned {
+    CPU_SSE2 = 1u << 0,  // the build's baseline: every machine the library runs on has it
+    CPU_AVX2 = 1u << 1,  // 256-bit integer lanes, with the operating system saving them
+};
+
+// The raw values the decision needs. Registers the processor does not
+// report, or that may not be read, are 0.
+struct CpuReport {
+    std::uint32_t highestLeaf;  // CPUID leaf 0, EAX
+    std::uint32_t leaf1Ecx;     // CPUID leaf 1, ECX
+    std::uint32_t leaf7Ebx;     // CPUID leaf 7 sub-leaf 0, EBX; 0 when highestLeaf < 7
+    std::uint64_t xcr0;         // XGETBV(0); 0 unless leaf 1 reports OSXSAVE
+};
+
+namespace cpuid {
+constexpr std::uint32_t LEAF1_ECX_OSXSAVE = 1u << 27;  // XGETBV usable, the OS manages extended state
+constexpr std::uint32_t LEAF1_ECX_AVX = 1u << 28;
+constexpr std::uint32_t LEAF7_EBX_AVX2 = 1u << 5;
+constexpr std::uint64_t XCR0_SSE_STATE = 1u << 1;  // XMM registers saved at thread switches
+constexpr std::uint64_t XCR0_AVX_STATE = 1u << 2;  // upper halves of the YMM registers saved too
+constexpr std::uint32_t AVX2_LEAF = 7;
+}  // namespace cpuid
+
+// [any thread] Executes CPUID and XGETBV (the latter only where allowed).
+CpuReport readCpuReport();
+// [any thread] The features of a machine that reports these values.
+unsigned cpuFeaturesFrom(const CpuReport &report);
+// [any thread] The features of this machine.
+unsigned cpuFeatures();

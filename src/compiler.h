@@ -1,0 +1,14 @@
+// The compilers that build this library: GCC and Clang, natively and as
+// mingw-w64 for Windows. The boost relies on GNU inline assembly, function
+// target attributes and the <cpuid.h> intrinsics; hosts built with MSVC link
+// the DLL that mingw-w64 builds, through its import library.
+#pragma once
+
+#if !defined(__GNUC__)
+#error "kelvraHelper builds with GCC or Clang (mingw-w64 for Windows); MSVC hosts link the built DLL"
+#endif
+
+#define KELVRA_ALWAYS_INLINE inline __attribute__((always_inline))
+#define KELVRA_UNLIKELY(condition) __builtin_expect(!!(condition), 0)
+// Code of one function for an instruction set beyond the build's baseline.
+#define KELVRA_TARGET(isa) __attribute__((target(isa)))
