@@ -29,7 +29,7 @@ foreach(arch x86 x64)
     endforeach()
 endforeach()
 
-set(convention_includes -I ${PROJECT_SOURCE_DIR}/src -I ${CMAKE_CURRENT_SOURCE_DIR}/standin)
+set(convention_includes -I ${PROJECT_SOURCE_DIR}/src -I ${PROJECT_SOURCE_DIR}/standin)
 set(convention_source -x c++ -std=c++17 ${CMAKE_CURRENT_SOURCE_DIR}/artifact/calling_convention_test.cpp)
 add_test(NAME calling_convention_test/x86-msvc-macros
     COMMAND ${KELVRA_CLANG} --target=i686-pc-windows-msvc -U__i386__ -DEXPECT_STDCALL ${msvc_mode}

@@ -19,6 +19,8 @@
 #         -DPATH_LIST=.../boost_path_list.h [-DSONAME=...] -P check_binary.cmake
 cmake_minimum_required(VERSION 3.25)
 
+# The version node of the exports on ELF (the export map's).
+set(VERSION_NODE KELVRA_HELPER_1)
 set(WINDOWS OFF)
 set(STDCALL_DECORATION OFF)
 if(FORMAT MATCHES "^pei-")
@@ -158,10 +160,17 @@ else()
             list(APPEND imported "${CMAKE_MATCH_1}")
         endif()
     endforeach()
+    # Every export carries the version node of the export map; the node
+    # itself shows as an absolute symbol.
     tool_output(symbols ${NM} -D --defined-only ${LIBRARY})
     foreach(line IN LISTS symbols)
-        if(line MATCHES "^[0-9a-f]+ [A-Za-z] (.+)$")
+        if(line MATCHES "^0+ A ${VERSION_NODE}$")
+            continue()
+        elseif(line MATCHES "^[0-9a-f]+ [A-Za-z] ([^@]+)@@${VERSION_NODE}$")
             list(APPEND exported "${CMAKE_MATCH_1}")
+        elseif(line MATCHES "^[0-9a-f]+ [A-Za-z] (.+)$")
+            list(APPEND exported "${CMAKE_MATCH_1}")
+            problem("${CMAKE_MATCH_1} is not under the version node ${VERSION_NODE}")
         endif()
     endforeach()
 endif()
