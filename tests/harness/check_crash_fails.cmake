@@ -1,0 +1,16 @@
+# Runs a test program that crashes on purpose, the way ctest runs every test
+# program (through the build's emulator on Windows targets), and checks that
+# it ends with a non-zero exit code and says that it crashed.
+#   cmake -DPROGRAM=... [-DEMULATOR=a|b|c] -P check_crash_fails.cmake
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+execute_process(COMMAND ${emulator} ${PROGRAM} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+message(STATUS "exit: ${result}\n${output}${errors}")
+if(result EQUAL 0)
+    message(FATAL_ERROR "a test program that crashed after starting a thread exited with 0: its crash would pass")
+endif()
+if(NOT output MATCHES "\\[ RUN      \\] CrashOnPurpose\\.DereferencesNullAfterAThread")
+    message(FATAL_ERROR "the crashing test did not run")
+endif()
+if(NOT errors MATCHES "the test program crashed")
+    message(FATAL_ERROR "the crash was not reported")
+endif()
