@@ -19,6 +19,7 @@ enum class BoostArithmetic {
 };
 
 struct BoostPath {
+    const char *id;  // its DSP functions are monoBoostDsp<id> and stereoBoostDsp<id>
     const char *name;
     unsigned needs;  // CpuFeature bits
     BoostArithmetic arithmetic;

@@ -1,7 +1,6 @@
 // Loading files as boosted tempo streams, end to end against the stand-in.
 #include <gtest/gtest.h>
 
-#include <optional>
 
 #include "helper_library.h"
 #include "scratch_folder.h"
@@ -12,17 +11,25 @@ namespace {
 
 constexpr std::uint32_t FRAMES = 1000;
 
-class LoadingTest : public testing::Test {
-protected:
-    void SetUp() override {
+// The stand-in and the audio files in the scratch folder, made before the
+// fixture loads any library.
+struct LoadingFiles {
+    LoadingFiles(ScratchFolder &folder, const std::vector<std::int16_t> &mono, const std::vector<std::int16_t> &stereo) {
         folder.addCore();
         folder.addAddOn();
         writeAudioFile("mono.wav", 1, mono);
         writeAudioFile("stereo.wav", 2, stereo);
         writeAudioFile("six.wav", 6, evenRamp(FRAMES, 6));
-        // The host loads the audio library first, then the helper.
-        ASSERT_TRUE(standInHold.emplace().loaded());
-        ASSERT_TRUE(helperHold.emplace().loaded());
+    }
+};
+
+class LoadingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        // The host loads the audio library first, then the helper: the
+        // members are made in that order.
+        ASSERT_TRUE(standIn.loaded());
+        ASSERT_TRUE(helper.loaded());
     }
 
     void TearDown() override { EXPECT_EQ(standIn.conventionFaults(), 0u); }
@@ -30,10 +37,9 @@ protected:
     const std::vector<std::int16_t> mono = evenRamp(FRAMES, 1);
     const std::vector<std::int16_t> stereo = evenRamp(FRAMES, 2);
     ScratchFolder folder;
-    std::optional<StandInClient> standInHold;
-    std::optional<HelperLibrary> helperHold;
-    StandInClient &standIn = *standInHold;
-    HelperLibrary &helper = *helperHold;
+    LoadingFiles files{folder, mono, stereo};
+    StandInClient standIn;
+    HelperLibrary helper;
 };
 
 }  // namespace

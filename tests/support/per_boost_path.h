@@ -31,6 +31,7 @@ protected:
     }
     void TearDown() override { kelvraHelper_audio_setBoostPercentages(100, 100); }
 
+public:
     const BoostPath &path() const { return *GetParam(); }
     vendor::DspProc dspFor(unsigned channels) const { return channels == 1 ? path().mono : path().stereo; }
 

@@ -102,7 +102,55 @@ protected:
     }
 };
 
+// Buffers of every length from 1 to 31 frames: the short ones are all
+// one-sample-at-a-time tail, the longer ones a vector or two and then a tail
+// of each possible length, for paths of 8 and of 16 samples a step.
+constexpr std::size_t LONGEST_CHUNK_FRAMES = 31;
+
+// Where the tail's own saturation, rounding and sign handling matter: unity,
+// the clipping settings, inversion, the clamp and the ends of the range.
+const std::int32_t TAIL_PERCENTAGES[] = {100, 150, 300, 101, -100, -101, -150, 70, 29, 1, 0,
+                                         3276800, -3276801, INT32_MAX, INT32_MIN};
+
+// Every sample value run through buffers of chunkFrames frames, one after
+// the other, each a call of its own; returns the mismatches.
+std::size_t checkInChunks(const BoostPathTest &test, unsigned channels, std::size_t chunkFrames, std::int32_t first,
+                          std::int32_t second) {
+    const std::vector<std::int16_t> input = channels == 1 ? everySampleMono() : everySampleStereo();
+    const std::vector<std::int16_t> firstTable = referenceTable(referenceFactor(first));
+    const std::vector<std::int16_t> secondTable = referenceTable(referenceFactor(second));
+    std::vector<std::int16_t> out = input;
+    const std::size_t chunk = chunkFrames * channels;
+    for (std::size_t at = 0; at < out.size(); at += chunk) {
+        const std::size_t samples = std::min(chunk, out.size() - at);
+        test.dspFor(channels)(1, 2, out.data() + at, static_cast<vendor::DWORD>(samples * 2), nullptr);
+    }
+    std::size_t mismatches = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::vector<std::int16_t> &table = channels == 2 && i % 2 ? secondTable : firstTable;
+        const std::int16_t want = table[input[i] + 32768];
+        if (out[i] != want && ++mismatches <= 5)
+            ADD_FAILURE() << test.path().name << ", " << channels << " channel(s) in buffers of " << chunkFrames
+                          << " frames at " << first << " % / " << second << " %: sample " << input[i]
+                          << " (index " << i << ") became " << out[i] << ", expected " << want;
+    }
+    return mismatches;
+}
+
 }  // namespace
+
+TEST_P(BoostExactness, EverySampleThroughEveryTailLength) {
+    std::size_t mismatches = 0;
+    for (std::size_t frames = 1; frames <= LONGEST_CHUNK_FRAMES; ++frames)
+        for (std::size_t k = 0; k < std::size(TAIL_PERCENTAGES); ++k) {
+            const std::int32_t first = TAIL_PERCENTAGES[k];
+            const std::int32_t second = TAIL_PERCENTAGES[(k + 1) % std::size(TAIL_PERCENTAGES)];
+            kelvraHelper_audio_setBoostPercentages(first, second);
+            mismatches += checkInChunks(*this, 1, frames, first, second);
+            mismatches += checkInChunks(*this, 2, frames, first, second);
+        }
+    EXPECT_EQ(mismatches, 0u);
+}
 
 TEST(BoostExactnessEdges, CoverTheClampsAndEveryPowerOfTwo) {
     const std::vector<std::int32_t> edges = edgePercentages();

@@ -3,12 +3,14 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "audio/boost.h"
 #include "audio/boost_paths.h"
 #include "per_boost_path.h"
 #include "fp_state.h"
+#include "guarded_pages.h"
 #include "kelvraHelper.h"
 
 namespace {
@@ -101,10 +103,27 @@ TEST_P(BoostTest, LeavesATrailingPartialFrameAndHandlesEmptyBuffers) {
     samples = {100, 100};
     path().mono(0, 0, samples.data(), 3, nullptr);
     EXPECT_EQ(samples, (std::vector<std::int16_t>{50, 100}));
-    path().mono(0, 0, nullptr, 0, nullptr);
-    path().stereo(0, 0, nullptr, 0, nullptr);
     path().stereo(0, 0, samples.data(), 2, nullptr);
     EXPECT_EQ(samples, (std::vector<std::int16_t>{50, 100}));
+}
+
+// A buffer without a whole frame is not touched at all: flush against a
+// no-access page, where any read or write ends the program with its
+// address, its bytes and the bytes before it stay as they were; a null
+// buffer of length 0 is not dereferenced (a crash fails the test program).
+TEST_P(BoostTest, TouchesNothingOfABufferWithoutAWholeFrame) {
+    kelvraHelper_audio_setBoostPercentages(50, 50);
+    GuardedPages pages(GuardedPages::pageSize());
+    std::memset(pages.begin(), 0x55, pages.size());
+    for (unsigned channels : {1u, 2u})
+        for (vendor::DWORD length = 0; length < 2 * channels; ++length) {
+            SCOPED_TRACE(testing::Message() << channels << " channel(s), " << length << " bytes");
+            dspFor(channels)(0, 0, pages.end() - length, length, nullptr);
+            const std::vector<unsigned char> bytes(pages.begin(), pages.end());
+            EXPECT_EQ(bytes, std::vector<unsigned char>(pages.size(), 0x55));
+        }
+    path().mono(0, 0, nullptr, 0, nullptr);
+    path().stereo(0, 0, nullptr, 0, nullptr);
 }
 
 // Hosts (Direct3D 9 among them) set the x87 unit to 24-bit precision; the

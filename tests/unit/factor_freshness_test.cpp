@@ -1,6 +1,7 @@
 // A change of the percentages that lands while a path is inside a large
 // buffer applies to the rest of that buffer within 8 samples: each factor is
-// read afresh for every block of 8, never once per buffer.
+// read afresh for every block of 8, never once per buffer, and a change of
+// either channel's factor alone is seen as well as a change of both.
 //
 // The change lands at an exact point: a page in the middle of the buffer
 // faults at the DSP function's first touch, and the fault handler, on the
@@ -18,12 +19,24 @@
 namespace {
 
 constexpr std::int32_t BEFORE[2] = {100, 50};
-constexpr std::int32_t AFTER[2] = {-100, 0};
+
+struct Change {
+    const char *name;
+    std::int32_t after[2];
+};
+const Change CHANGES[] = {
+    {"both channels", {-100, 0}},
+    {"the first channel alone", {-100, 50}},
+    {"the second channel alone", {100, 0}},
+};
 constexpr std::size_t PAGES = 8;
 constexpr std::size_t TRAP_PAGE = 4;
 constexpr std::size_t FRESH_WITHIN = 8;  // samples
 
-void changePercentages(void *) { kelvraHelper_audio_setBoostPercentages(AFTER[0], AFTER[1]); }
+void changePercentages(void *change) {
+    const std::int32_t *after = static_cast<const Change *>(change)->after;
+    kelvraHelper_audio_setBoostPercentages(after[0], after[1]);
+}
 
 class FactorFreshness : public BoostPathTest {};
 
@@ -31,48 +44,50 @@ class FactorFreshness : public BoostPathTest {};
 
 TEST_P(FactorFreshness, AChangeInsideABufferAppliesWithinEightSamples) {
     const std::size_t page = GuardedPages::pageSize();
-    for (unsigned channels : {1u, 2u})
-        for (std::size_t offset : {0, 1, 6, 16, 30}) {
-            SCOPED_TRACE(testing::Message() << channels << " channel(s), buffer at page offset " << offset);
-            GuardedPages pages(PAGES * page);
-            unsigned char *buffer = pages.begin() + offset;
-            const std::size_t samples = (pages.size() - offset) / (2 * channels) * channels;
-            // Distinct non-zero samples, so that the two settings always differ.
-            std::vector<std::int16_t> input(samples);
-            for (std::size_t i = 0; i < samples; ++i)
-                input[i] = static_cast<std::int16_t>((i % 2 ? -1 : 1) * static_cast<int>(1 + i % 30000));
-            std::memcpy(buffer, input.data(), samples * 2);
+    for (const Change &change : CHANGES)
+        for (unsigned channels : {1u, 2u})
+            for (std::size_t offset : {0, 1, 6, 16, 30}) {
+                SCOPED_TRACE(testing::Message() << "a change of " << change.name << ", " << channels
+                                                << " channel(s), buffer at page offset " << offset);
+                GuardedPages pages(PAGES * page);
+                unsigned char *buffer = pages.begin() + offset;
+                const std::size_t samples = (pages.size() - offset) / (2 * channels) * channels;
+                // Distinct non-zero samples, so that a changed setting always shows.
+                std::vector<std::int16_t> input(samples);
+                for (std::size_t i = 0; i < samples; ++i)
+                    input[i] = static_cast<std::int16_t>((i % 2 ? -1 : 1) * static_cast<int>(1 + i % 30000));
+                std::memcpy(buffer, input.data(), samples * 2);
 
-            kelvraHelper_audio_setBoostPercentages(BEFORE[0], BEFORE[1]);
-            pages.trapFirstTouch(TRAP_PAGE * page, changePercentages, nullptr);
-            dspFor(channels)(1, 2, buffer, static_cast<vendor::DWORD>(samples * 2), nullptr);
-            ASSERT_TRUE(GuardedPages::trapSprung()) << "the DSP never touched the middle of its buffer";
+                kelvraHelper_audio_setBoostPercentages(BEFORE[0], BEFORE[1]);
+                pages.trapFirstTouch(TRAP_PAGE * page, changePercentages, const_cast<Change *>(&change));
+                dspFor(channels)(1, 2, buffer, static_cast<vendor::DWORD>(samples * 2), nullptr);
+                ASSERT_TRUE(GuardedPages::trapSprung()) << "the DSP never touched the middle of its buffer";
 
-            std::vector<std::int16_t> output(samples);
-            std::memcpy(output.data(), buffer, samples * 2);
-            // The first sample whose bytes lie on the trapped page.
-            const std::size_t landing = (TRAP_PAGE * page - offset) / 2;
-            std::size_t fresh = 0, wrong = 0;
-            for (std::size_t i = 0; i < samples; ++i) {
-                const unsigned channel = i % channels;
-                const std::int16_t withBefore = referenceBoost(input[i], referenceFactor(BEFORE[channel]));
-                const std::int16_t withAfter = referenceBoost(input[i], referenceFactor(AFTER[channel]));
-                const bool isBefore = output[i] == withBefore, isAfter = output[i] == withAfter;
-                fresh += isAfter;
-                // Up to one vector of 16 samples before the landing point may
-                // already have read the new factor; from 8 samples after it on,
-                // every sample must have.
-                const bool allowed = i + 2 * FRESH_WITHIN < landing ? isBefore
-                                     : i >= landing + FRESH_WITHIN  ? isAfter
-                                                                    : isBefore || isAfter;
-                if (!allowed && ++wrong == 1)
-                    ADD_FAILURE() << path().name << ": sample " << i << " (change landed at " << landing << ") became "
-                                  << output[i] << "; with the setting before the change it would be " << withBefore
-                                  << ", after it " << withAfter;
+                std::vector<std::int16_t> output(samples);
+                std::memcpy(output.data(), buffer, samples * 2);
+                // The first sample whose bytes lie on the trapped page.
+                const std::size_t landing = (TRAP_PAGE * page - offset) / 2;
+                std::size_t fresh = 0, wrong = 0;
+                for (std::size_t i = 0; i < samples; ++i) {
+                    const unsigned channel = i % channels;
+                    const std::int16_t withBefore = referenceBoost(input[i], referenceFactor(BEFORE[channel]));
+                    const std::int16_t withAfter = referenceBoost(input[i], referenceFactor(change.after[channel]));
+                    const bool isBefore = output[i] == withBefore, isAfter = output[i] == withAfter;
+                    fresh += isAfter;
+                    // Up to one vector of 16 samples before the landing point may
+                    // already have read the new factor; from 8 samples after it on,
+                    // every sample must have.
+                    const bool allowed = i + 2 * FRESH_WITHIN < landing ? isBefore
+                                         : i >= landing + FRESH_WITHIN  ? isAfter
+                                                                        : isBefore || isAfter;
+                    if (!allowed && ++wrong == 1)
+                        ADD_FAILURE() << path().name << ": sample " << i << " (change landed at " << landing << ") became "
+                                      << output[i] << "; with the setting before the change it would be " << withBefore
+                                      << ", after it " << withAfter;
+                }
+                EXPECT_EQ(wrong, 0u) << "samples with the wrong setting, of " << samples;
+                EXPECT_GE(fresh, samples - landing - FRESH_WITHIN);
             }
-            EXPECT_EQ(wrong, 0u) << "samples with the wrong setting, of " << samples;
-            EXPECT_GE(fresh, samples - landing - FRESH_WITHIN);
-        }
 }
 
 INSTANTIATE_FOR_EVERY_BOOST_PATH(FactorFreshness);
