@@ -8,10 +8,10 @@
 #         -DPOINTER_BYTES=4|8 -DOBJDUMP=... -DEMULATOR=a|b|c -DSTANDIN_DIR=... -DMAKE_TONE=...
 #         -P check_msvc_consumer.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+make_fresh_work_dir()
 
 set(prefix ${WORK_DIR}/prefix)
 set(out ${WORK_DIR}/run)
-file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${out}/system)
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
@@ -64,3 +64,4 @@ message(STATUS "consumer.exe: ${output}")
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "consumer.exe failed (${result})")
 endif()
+remove_work_dir()

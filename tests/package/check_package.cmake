@@ -5,10 +5,10 @@
 #         -DWINDOWS=ON|OFF -DMSVC_IMPORT_LIBRARY=0|1 -DVERSION=...
 #         [-DTOOLCHAIN_FILE=...] [-DEMULATOR=a|b|c] -P check_package.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+make_fresh_work_dir()
 
 set(prefix ${WORK_DIR}/prefix)
 set(consumer_build ${WORK_DIR}/consumer)
-file(REMOVE_RECURSE ${WORK_DIR})
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 set(expected include/kelvraHelper.h lib/cmake/kelvraHelper/kelvraHelperConfig.cmake
@@ -56,3 +56,4 @@ string(REPLACE "|" ";" emulator "${EMULATOR}")
 file(GLOB program ${consumer_build}/consumer ${consumer_build}/consumer.exe)
 run(${emulator} ${program})
 message(STATUS "consumer: ${last_output}")
+remove_work_dir()

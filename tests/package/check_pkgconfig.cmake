@@ -4,9 +4,9 @@
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DSOURCE=... -DPKG_CONFIG=... -DCOMPILER=...
 #         -DVERSION=... -P check_pkgconfig.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+make_fresh_work_dir()
 
 set(prefix ${WORK_DIR}/prefix)
-file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
 set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
@@ -28,3 +28,4 @@ endif()
 set(ENV{LD_LIBRARY_PATH} ${prefix}/lib)
 run(${program})
 message(STATUS "consumer: ${last_output}")
+remove_work_dir()

@@ -4,9 +4,9 @@
 #   cmake -DPROJECT_SOURCE=... -DWORK_DIR=... -DSOURCE_DIR=... -DGENERATOR=...
 #         [-DTOOLCHAIN_FILE=...] [-DEMULATOR=a|b|c] -P check_subproject.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+make_fresh_work_dir()
 
 set(build ${WORK_DIR}/build)
-file(REMOVE_RECURSE ${WORK_DIR})
 set(configure_args -S ${SOURCE_DIR} -B ${build} -G ${GENERATOR} -DKELVRA_HELPER_SOURCE=${PROJECT_SOURCE})
 if(TOOLCHAIN_FILE)
     list(APPEND configure_args -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE})
@@ -30,3 +30,4 @@ string(REPLACE "|" ";" emulator "${EMULATOR}")
 file(GLOB_RECURSE program ${build}/host ${build}/host.exe)
 run(${emulator} ${program})
 message(STATUS "host: ${last_output}")
+remove_work_dir()
