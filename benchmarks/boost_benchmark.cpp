@@ -14,7 +14,9 @@
 //   kelvraHelper_benchmark [CALLS_PER_KERNEL_AND_ROW]
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -64,6 +66,31 @@ std::vector<std::int16_t> noise(std::size_t samples) {
     }
     return out;
 }
+
+// Samples at a fixed offset into whole pages. Where buffers lie relative to
+// each other modulo 4096 bytes changes what the processor's store
+// forwarding makes of a copy followed by a kernel (0.056 or 0.083 ns per
+// sample for the same fixed-point loop here), so the benchmark fixes it
+// rather than leaving it to the heap: the working buffer at offset 0, its
+// source at 1024 and memcpy's destination at 2048, never within 64 bytes of
+// each other.
+class PlacedSamples {
+public:
+    PlacedSamples(std::size_t samples, std::size_t offsetBytes)
+        : storage_(samples + (PAGE + offsetBytes) / 2), samples_(samples) {
+        const auto base = (reinterpret_cast<std::uintptr_t>(storage_.data()) + PAGE - 1) / PAGE * PAGE;
+        data_ = reinterpret_cast<std::int16_t *>(base + offsetBytes);
+    }
+    std::int16_t *data() const { return data_; }
+    void assign(const std::vector<std::int16_t> &from) { std::memcpy(data_, from.data(), samples_ * 2); }
+    std::vector<std::int16_t> samples() const { return {data_, data_ + samples_}; }
+
+private:
+    static constexpr std::size_t PAGE = 4096;
+    std::vector<std::int16_t> storage_;
+    std::size_t samples_;
+    std::int16_t *data_;
+};
 
 struct Row {
     std::string name;
@@ -123,8 +150,9 @@ int main(int argc, char **argv) {
         for (std::size_t kib : SIZES_KIB)
             for (const Setting &setting : SETTINGS) {
                 const std::size_t samples = kib * 512;
-                const std::vector<std::int16_t> source = noise(samples);
-                std::vector<std::int16_t> work(samples), copy(samples);
+                const std::vector<std::int16_t> noiseSamples = noise(samples);
+                PlacedSamples source(samples, 1024), work(samples, 0), copy(samples, 2048);
+                source.assign(noiseSamples);
                 const Buffer buffer{work.data(), samples * 2, channels, copy.data()};
                 setPercentages(setting.first, channels == 2 ? setting.second : setting.first);
                 Row row{std::string(channels == 1 ? "mono" : "stereo") + " " + std::to_string(kib) + " KiB " +
@@ -132,14 +160,14 @@ int main(int argc, char **argv) {
                         std::vector<double>(kernels.size()), true};
 
                 // Exactness: every exact kernel against the scalar loop.
-                work = source;
+                work.assign(noiseSamples);
                 SCALAR.run(buffer);
-                const std::vector<std::int16_t> expected = work;
+                const std::vector<std::int16_t> expected = work.samples();
                 for (const Kernel &kernel : kernels)
                     if (kernel.exact) {
-                        work = source;
+                        work.assign(noiseSamples);
                         kernel.run(buffer);
-                        row.exact = row.exact && work == expected;
+                        row.exact = row.exact && work.samples() == expected;
                     }
 
                 std::vector<std::vector<double>> times(kernels.size());
@@ -149,7 +177,7 @@ int main(int argc, char **argv) {
                 for (std::size_t round = 0; round < calls; ++round) {
                     std::shuffle(order.begin(), order.end(), shuffle);
                     for (std::size_t k : order) {
-                        std::copy(source.begin(), source.end(), work.begin());
+                        std::memcpy(work.data(), source.data(), samples * 2);
                         times[k].push_back(timer.time([&] { kernels[k].run(buffer); }));
                     }
                 }

@@ -33,7 +33,11 @@ struct ChannelInfo {
 static_assert(sizeof(void *) != 4 || sizeof(ChannelInfo) == 32, "channel-info record is 32 bytes on 32-bit targets");
 static_assert(sizeof(void *) != 8 || sizeof(ChannelInfo) == 40, "channel-info record is 40 bytes on 64-bit targets");
 
+// [audio thread] What the audio library calls for every buffer of a stream
+// that carries it.
 using DspProc = void(VENDOR_CALL *)(HDSP handle, DWORD channel, void *buffer, DWORD length, void *user);
+
+// [host thread] The entry points, called from this library's exports.
 
 using StreamCreateFileFn = HSTREAM(VENDOR_CALL *)(BOOL mem, const void *file, QWORD offset, QWORD length, DWORD flags);
 using ChannelSetDspFn = HDSP(VENDOR_CALL *)(DWORD handle, DspProc proc, void *user, int priority);
@@ -52,7 +56,7 @@ constexpr const char *BASS_FX_PATH = "system/libbass_fx.so";
 
 }  // namespace vendor
 
-// The resolved entry points, null until bound.
+// The resolved entry points, null until bound. [host thread]
 struct AudioApi {
     vendor::StreamCreateFileFn BASS_StreamCreateFile;
     vendor::ChannelSetDspFn BASS_ChannelSetDSP;
