@@ -20,7 +20,7 @@ inline std::vector<const BoostPath *> everyBoostPath() {
     return paths;
 }
 
-inline std::string boostPathName(const testing::TestParamInfo<const BoostPath *> &info) { return info.param->name; }
+inline std::string boostPathName(const testing::TestParamInfo<const BoostPath *> &info) { return info.param->id; }
 
 class BoostPathTest : public testing::TestWithParam<const BoostPath *> {
 protected:

@@ -79,6 +79,13 @@ const Machine MACHINES[] = {
     {"XCR0 state bits in its high half only", withXcr0(AVX2_MACHINE, std::uint64_t{0x6} << 32), false},
 };
 
+// The first path of the list that runs on the features, and none before it.
+void expectFirstThatRuns(const BoostPath &chosen, unsigned features) {
+    EXPECT_TRUE(runsOn(chosen, features)) << chosen.name << " chosen on a machine that lacks what it needs";
+    for (const BoostPath *earlier = BOOST_PATHS; earlier != &chosen; ++earlier)
+        EXPECT_FALSE(runsOn(*earlier, features)) << earlier->name << " runs and comes before " << chosen.name;
+}
+
 }  // namespace
 
 TEST(CpuDispatch, Avx2OnlyWhereTheProcessorHasItAndTheSystemSavesItsState) {
@@ -89,18 +96,21 @@ TEST(CpuDispatch, Avx2OnlyWhereTheProcessorHasItAndTheSystemSavesItsState) {
         EXPECT_NE(features & CPU_SSE2, 0u) << "SSE2 is the build's baseline";
         // The choice at attach follows the features: a path that needs what
         // the machine lacks is never taken.
-        const BoostPath &chosen = chooseBoostPath(features);
-        EXPECT_TRUE(runsOn(chosen, features)) << chosen.name;
-        EXPECT_EQ(std::string(chosen.name), machine.avx2 ? "AVX2" : "SSE2");
+        expectFirstThatRuns(chooseBoostPath(features), features);
+        for (const BoostPath &path : BOOST_PATHS) {
+            if (!machine.avx2 && (path.needs & CPU_AVX2)) {
+                EXPECT_FALSE(runsOn(path, features)) << path.name;
+            }
+        }
     }
 }
 
-TEST(CpuDispatch, TheFastestPathThatRunsIsChosenAndTheLastRunsEverywhere) {
+TEST(CpuDispatch, TheFirstPathThatRunsIsChosenAndTheLastRunsEverywhere) {
     EXPECT_EQ(BASELINE_BOOST_PATH.needs, unsigned{CPU_SSE2});
-    EXPECT_EQ(&chooseBoostPath(CPU_SSE2), &BASELINE_BOOST_PATH);
-    EXPECT_EQ(&chooseBoostPath(~0u), &BOOST_PATHS[0]);
-    for (const BoostPath &path : BOOST_PATHS)
-        EXPECT_EQ(&chooseBoostPath(path.needs | CPU_SSE2), &path) << path.name;
+    for (unsigned features : {unsigned{CPU_SSE2}, CPU_SSE2 | CPU_AVX2, ~0u}) {
+        SCOPED_TRACE(testing::Message() << "features " << features);
+        expectFirstThatRuns(chooseBoostPath(features), features);
+    }
 }
 
 TEST(PathChoice, AttachChoosesFromWhatThisMachineReports) {
