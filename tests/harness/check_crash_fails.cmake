@@ -11,6 +11,8 @@ endif()
 if(NOT output MATCHES "\\[ RUN      \\] CrashOnPurpose\\.DereferencesNullAfterAThread")
     message(FATAL_ERROR "the crashing test did not run")
 endif()
-if(NOT errors MATCHES "the test program crashed")
+# The harness's own report, or a sanitizer's, which catches the null store
+# first in the sanitizer builds.
+if(NOT errors MATCHES "the test program crashed|runtime error: store to null pointer|Sanitizer")
     message(FATAL_ERROR "the crash was not reported")
 endif()
