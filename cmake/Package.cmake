@@ -1,41 +1,72 @@
 # The package for host authors: the library (stripped, with its debug
 # information in a file beside it), its import libraries and module
-# definition file on Windows, the header, a CMake package configuration,
-# and on Linux a pkg-config file.
+# definition file on Windows, the header, a CMake package configuration, on
+# Linux a pkg-config file, and the licence, changelog and a README for host
+# authors. Two install components: "library" (everything a host needs) and
+# "debug" (the debug file), which CPack packs into the release archives
+# kelvraHelper-<version>-<platform> and kelvraHelper-<version>-<platform>-debug.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
+
+# The debug file of the built library, made beside it once it is linked;
+# the time stamp objcopy writes into a PE file comes from the build's time.
+set(KELVRA_DEBUG_FILE $<TARGET_FILE:kelvraHelper>.debug)
+if(CMAKE_OBJCOPY)
+    add_custom_command(TARGET kelvraHelper POST_BUILD
+        COMMAND ${KELVRA_WITH_SOURCE_DATE} ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:kelvraHelper>
+            ${KELVRA_DEBUG_FILE}
+        COMMENT "Keeping the debug information of the library in $<TARGET_FILE_NAME:kelvraHelper>.debug"
+        VERBATIM)
+endif()
+# The linker's time stamps (PE header, export directory) too.
+string(REPLACE ";" " " kelvra_link_launcher "${KELVRA_WITH_SOURCE_DATE}")
+set_property(TARGET kelvraHelper PROPERTY RULE_LAUNCH_LINK "${kelvra_link_launcher}")
+
+if(NOT KELVRA_HELPER_INSTALL)
+    return()
+endif()
+
 set(KELVRA_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kelvraHelper)
+set(KELVRA_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/kelvraHelper)
+# Fixed modes, whatever the umask of whoever installs.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS kelvraHelper EXPORT kelvraHelperTargets
-    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT library
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library NAMELINK_COMPONENT library
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library
 )
-install(FILES ${KELVRA_HELPER_INCLUDE_DIR}/kelvraHelper.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${KELVRA_HELPER_INCLUDE_DIR}/kelvraHelper.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT library)
 if(WIN32)
-    install(FILES ${PROJECT_SOURCE_DIR}/src/kelvraHelper.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    install(FILES ${PROJECT_SOURCE_DIR}/src/kelvraHelper.def DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library)
     if(KELVRA_MSVC_IMPORT_LIBRARY)
-        install(FILES ${KELVRA_MSVC_IMPORT_LIBRARY} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+        install(FILES ${KELVRA_MSVC_IMPORT_LIBRARY} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library)
     endif()
     set(installed_library ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:kelvraHelper>)
+    set(library_dir ${CMAKE_INSTALL_BINDIR})
 else()
     set(installed_library ${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:kelvraHelper>)
+    set(library_dir ${CMAKE_INSTALL_LIBDIR})
 endif()
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION ${KELVRA_DOC_DIR}
+    COMPONENT library)
+install(FILES ${PROJECT_SOURCE_DIR}/doc/host-authors.md DESTINATION ${KELVRA_DOC_DIR} RENAME README.md
+    COMPONENT library)
 
 # What ships carries no debug information; the debug file beside it does,
 # and the library names it, so that debuggers find it.
 if(CMAKE_OBJCOPY)
+    install(FILES ${KELVRA_DEBUG_FILE} DESTINATION ${library_dir} COMPONENT debug)
     install(CODE "
-        set(library \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${installed_library}\")
-        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --only-keep-debug \"\${library}\" \"\${library}.debug\"
-            COMMAND_ERROR_IS_FATAL ANY)
-        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --strip-debug --strip-unneeded
-            \"--add-gnu-debuglink=\${library}.debug\" \"\${library}\" COMMAND_ERROR_IS_FATAL ANY)
-        message(STATUS \"Stripped: \${library}, debug information in \${library}.debug\")
-    ")
+        set(kelvra_stripped \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${installed_library}\")
+        execute_process(COMMAND ${KELVRA_WITH_SOURCE_DATE} \"${CMAKE_OBJCOPY}\" --strip-debug --strip-unneeded
+            \"--add-gnu-debuglink=${KELVRA_DEBUG_FILE}\" \"\${kelvra_stripped}\" COMMAND_ERROR_IS_FATAL ANY)
+        message(STATUS \"Stripped: \${kelvra_stripped}, debug information in its .debug file\")
+    " COMPONENT library)
 endif()
 
-install(EXPORT kelvraHelperTargets NAMESPACE kelvraHelper:: DESTINATION ${KELVRA_PACKAGE_DIR})
+install(EXPORT kelvraHelperTargets NAMESPACE kelvraHelper:: DESTINATION ${KELVRA_PACKAGE_DIR} COMPONENT library)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/kelvraHelperConfig.cmake.in
     ${PROJECT_BINARY_DIR}/kelvraHelperConfig.cmake
     INSTALL_DESTINATION ${KELVRA_PACKAGE_DIR}
@@ -48,6 +79,7 @@ install(FILES
     ${PROJECT_BINARY_DIR}/kelvraHelperConfig.cmake
     ${PROJECT_BINARY_DIR}/kelvraHelperConfigVersion.cmake
     DESTINATION ${KELVRA_PACKAGE_DIR}
+    COMPONENT library
 )
 
 if(NOT WIN32)
@@ -56,5 +88,7 @@ if(NOT WIN32)
     set(pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
     file(RELATIVE_PATH KELVRA_PC_TO_PREFIX /prefix/${pc_dir} /prefix)
     configure_file(${PROJECT_SOURCE_DIR}/cmake/kelvraHelper.pc.in ${PROJECT_BINARY_DIR}/kelvraHelper.pc @ONLY)
-    install(FILES ${PROJECT_BINARY_DIR}/kelvraHelper.pc DESTINATION ${pc_dir})
+    install(FILES ${PROJECT_BINARY_DIR}/kelvraHelper.pc DESTINATION ${pc_dir} COMPONENT library)
 endif()
+
+include(${PROJECT_SOURCE_DIR}/cmake/ReleaseArchives.cmake)

@@ -3,14 +3,15 @@
 # what is missing: CMake, Ninja and pkg-config, GoogleTest (built and as
 # sources, for the cross builds), valgrind, mingw-w64 for 32- and 64-bit
 # Windows (POSIX thread model), Wine with its 32- and 64-bit parts, and the
-# LLVM tools that make and test the MSVC-style import libraries.
+# LLVM tools that make and test the MSVC-style import libraries, and
+# strip-nondeterminism for the release archives.
 set -euo pipefail
 
 packages=(
     cmake ninja-build pkg-config g++ googletest libgtest-dev valgrind
     g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    wine wine32:i386 wine64
+    wine wine32:i386 wine64 strip-nondeterminism
     clang-14 lld-14 llvm-14
 )
 
