@@ -17,6 +17,18 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
 fi
 export SOURCE_DATE_EPOCH
 
+# A tar archive records its entries' owners, which are whoever built it:
+# pack CPack's tarball again, entries sorted by name, owned by 0:0, at the
+# build's time, gzip without a time or name of its own.
+normalise_tarball() {
+    local archive=$1 unpacked
+    unpacked=$(mktemp -d)
+    tar -xzf "$archive" -C "$unpacked"
+    (cd "$unpacked" && tar --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
+        --format=gnu -cf - -- *) | gzip -9n >"$archive"
+    rm -rf "$unpacked"
+}
+
 rm -rf "$out"
 mkdir -p "$out"
 for target in native win32 win64; do
@@ -28,10 +40,13 @@ for target in native win32 win64; do
     cmake --build "$build"
     (cd "$build" && cpack -B "$build/release" >/dev/null)
     archives=("$build"/release/kelvraHelper-*.zip "$build"/release/kelvraHelper-*.tar.gz)
-    # What the archive formats record of the packing itself (zip extra
-    # fields, gzip header times) goes, with the entries' times set to the
-    # build's time.
-    strip-nondeterminism -T "$SOURCE_DATE_EPOCH" "${archives[@]}"
+    for archive in "${archives[@]}"; do
+        case "$archive" in
+        *.tar.gz) normalise_tarball "$archive" ;;
+        # What zip records of the packing itself (extra fields, times) goes.
+        *.zip) strip-nondeterminism -T "$SOURCE_DATE_EPOCH" "$archive" ;;
+        esac
+    done
     cp "${archives[@]}" "$out"/
 done
 (cd "$out" && LC_ALL=C sha256sum kelvraHelper-* >SHA256SUMS)
