@@ -18,13 +18,15 @@ fi
 export SOURCE_DATE_EPOCH
 
 # A tar archive records its entries' owners, which are whoever built it:
-# pack CPack's tarball again, entries sorted by name, owned by 0:0, at the
+# pack CPack's tarball again, entries sorted by name, owned by 0:0, with the
+# staged modes whatever the umask (extracting applies it), at the
 # build's time, gzip without a time or name of its own.
 normalise_tarball() {
     local archive=$1 unpacked
     unpacked=$(mktemp -d)
     tar -xzf "$archive" -C "$unpacked"
-    (cd "$unpacked" && tar --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
+    (cd "$unpacked" && tar --sort=name --owner=0 --group=0 --numeric-owner --mode=u=rwX,go=rX \
+        --mtime="@$SOURCE_DATE_EPOCH" \
         --format=gnu -cf - -- *) | gzip -9n >"$archive"
     rm -rf "$unpacked"
 }
