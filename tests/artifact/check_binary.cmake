@@ -16,7 +16,7 @@
 #    leaving the arguments to the caller.
 # The boost paths come from the library's list of them (PATH_LIST).
 #   cmake -DLIBRARY=... -DOBJDUMP=... -DNM=... -DFORMAT=pei-i386|pei-x86-64|elf64-x86-64
-#         -DPATH_LIST=.../boost_path_list.h [-DSONAME=...] -P check_binary.cmake
+#         -DPATH_LIST=.../boost_path_list.h [-DSONAME=...] [-DSTRIPPED=ON] -P check_binary.cmake
 cmake_minimum_required(VERSION 3.25)
 
 # The version node of the exports on ELF (the export map's).
@@ -195,6 +195,17 @@ function(expect_no_x87 symbol code)
         endif()
     endforeach()
 endfunction()
+
+# A stripped library (as shipped) has no symbols to find functions by: its
+# code is checked to be the build's, byte for byte, by the archive checks.
+if(STRIPPED)
+    message(STATUS "stripped: the checks of single functions are for the unstripped build")
+    get_property(problems GLOBAL PROPERTY KELVRA_BINARY_PROBLEMS)
+    if(problems)
+        message(FATAL_ERROR "${LIBRARY}:${problems}")
+    endif()
+    return()
+endif()
 
 # The DSP functions of every boost path in the library's list (stdcall on
 # 32-bit Windows, so decorated there).

@@ -9,9 +9,16 @@ endif()
 string(REPLACE ";" "|" KELVRA_EMULATOR "${CMAKE_CROSSCOMPILING_EMULATOR}")
 set(package_dir ${CMAKE_CURRENT_LIST_DIR})
 
-add_test(NAME package_test COMMAND ${CMAKE_COMMAND}
+# A check of the package runs twice: on the build installed, and on the
+# release archives that CPack makes of it, unpacked (archive_<name>).
+function(add_package_check name)
+    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/${name} ${ARGN})
+    add_test(NAME archive_${name} COMMAND ${CMAKE_COMMAND} -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/archive_${name}
+        -DARCHIVE=ON ${ARGN})
+endfunction()
+
+add_package_check(package_test
     -DBUILD_DIR=${PROJECT_BINARY_DIR}
-    -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/package_test
     -DSOURCE_DIR=${package_dir}/consumer
     -DGENERATOR=${CMAKE_GENERATOR}
     -DTOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
@@ -35,9 +42,8 @@ add_test(NAME subproject_test COMMAND ${CMAKE_COMMAND}
 
 if(NOT WIN32)
     find_program(KELVRA_PKG_CONFIG NAMES pkg-config pkgconf REQUIRED)
-    add_test(NAME pkgconfig_test COMMAND ${CMAKE_COMMAND}
+    add_package_check(pkgconfig_test
         -DBUILD_DIR=${PROJECT_BINARY_DIR}
-        -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/pkgconfig_test
         -DSOURCE=${package_dir}/consumer/consumer.c
         -DPKG_CONFIG=${KELVRA_PKG_CONFIG}
         -DCOMPILER=${CMAKE_C_COMPILER}
@@ -50,9 +56,8 @@ if(WIN32)
     # clang finds lld-link beside itself.
     find_program(KELVRA_CLANG NAMES clang-14 clang)
     if(KELVRA_CLANG AND KELVRA_LLVM_DLLTOOL)
-        add_test(NAME msvc_consumer_test COMMAND ${CMAKE_COMMAND}
+        add_package_check(msvc_consumer_test
             -DBUILD_DIR=${PROJECT_BINARY_DIR}
-            -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/msvc_consumer_test
             -DSOURCE_DIR=${package_dir}/msvc_consumer
             -DGENERATOR=${CMAKE_GENERATOR}
             -DCLANG=${KELVRA_CLANG}
@@ -67,4 +72,49 @@ if(WIN32)
     else()
         message(WARNING "clang or llvm-dlltool missing: the MSVC-style consumer is not tested")
     endif()
+endif()
+
+if(WIN32)
+    set(library_name kelvraHelper.dll)
+else()
+    set(library_name libkelvraHelper.so)
+endif()
+
+# The release archive's library is the tested one, stripped, and passes the
+# checks on the whole binary.
+add_test(NAME archive_binary_test COMMAND ${CMAKE_COMMAND}
+    -DBUILD_DIR=${PROJECT_BINARY_DIR}
+    -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/archive_binary_test
+    -DBUILT_LIBRARY=$<TARGET_FILE:kelvraHelper>
+    -DLIBRARY_NAME=${library_name}
+    -DOBJDUMP=${CMAKE_OBJDUMP}
+    -DOBJCOPY=${CMAKE_OBJCOPY}
+    -DBINARY_CHECK=${PROJECT_SOURCE_DIR}/tests/artifact/check_binary.cmake
+    "-DBINARY_CHECK_ARGS=${KELVRA_BINARY_CHECK_ARGS}"
+    -P ${package_dir}/check_archive_binary.cmake
+)
+
+# The release archive's library beside the example host, in a fresh folder.
+if(TARGET kelvraHelper_host_example)
+    add_test(NAME archive_example_test COMMAND ${CMAKE_COMMAND}
+        -DBUILD_DIR=${PROJECT_BINARY_DIR}
+        -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/archive_example_test
+        -DHOST=$<TARGET_FILE:kelvraHelper_host_example>
+        -DMAKE_TONE=$<TARGET_FILE:kelvraHelper_make_tone>
+        -DSTANDIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/standin/full
+        -DLIBRARY_NAME=${library_name}
+        -DEMULATOR=${KELVRA_EMULATOR}
+        -P ${package_dir}/check_archive_example.cmake
+    )
+endif()
+
+# The whole release, built twice from clean clones: once, from the Linux
+# build, since it builds every target.
+if(NOT WIN32 AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+    add_test(NAME reproducible_test COMMAND ${CMAKE_COMMAND}
+        -DPROJECT_SOURCE=${PROJECT_SOURCE_DIR}
+        -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/reproducible_test
+        -P ${package_dir}/check_reproducible.cmake
+    )
+    set_tests_properties(reproducible_test PROPERTIES TIMEOUT 1800 LABELS release)
 endif()

@@ -10,10 +10,9 @@
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 make_fresh_work_dir()
 
-set(prefix ${WORK_DIR}/prefix)
 set(out ${WORK_DIR}/run)
 file(MAKE_DIRECTORY ${out}/system)
-run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+install_or_unpack(prefix)
 
 if(POINTER_BYTES EQUAL 4)
     set(target i686-pc-windows-msvc)

@@ -1,18 +1,19 @@
-# Installs the build into a fresh prefix, checks what a host author gets,
+# Installs the build into a fresh prefix (or, with ARCHIVE, unpacks its
+# release archives into a fresh folder), checks what a host author gets,
 # builds the consumer against it with the build's own compiler settings
 # through find_package, and runs it.
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DSOURCE_DIR=... -DGENERATOR=... -DOBJDUMP=...
-#         -DWINDOWS=ON|OFF -DMSVC_IMPORT_LIBRARY=0|1 -DVERSION=...
+#         -DWINDOWS=ON|OFF -DMSVC_IMPORT_LIBRARY=0|1 -DVERSION=... [-DARCHIVE=ON]
 #         [-DTOOLCHAIN_FILE=...] [-DEMULATOR=a|b|c] -P check_package.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 make_fresh_work_dir()
 
-set(prefix ${WORK_DIR}/prefix)
 set(consumer_build ${WORK_DIR}/consumer)
 
-run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+install_or_unpack(prefix)
 set(expected include/kelvraHelper.h lib/cmake/kelvraHelper/kelvraHelperConfig.cmake
-    lib/cmake/kelvraHelper/kelvraHelperConfigVersion.cmake)
+    lib/cmake/kelvraHelper/kelvraHelperConfigVersion.cmake
+    share/doc/kelvraHelper/LICENSE share/doc/kelvraHelper/CHANGELOG.md share/doc/kelvraHelper/README.md)
 if(WINDOWS)
     set(library bin/kelvraHelper.dll)
     list(APPEND expected lib/kelvraHelper.dll.a lib/kelvraHelper.def)

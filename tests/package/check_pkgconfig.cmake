@@ -6,8 +6,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 make_fresh_work_dir()
 
-set(prefix ${WORK_DIR}/prefix)
-run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+install_or_unpack(prefix)
 
 set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
 run(${PKG_CONFIG} --modversion kelvraHelper)
