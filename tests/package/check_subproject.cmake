@@ -1,6 +1,8 @@
 # Configures and builds a host project that adds kelvraHelper to its own
-# build: only the library is built (no test, tool, example or benchmark),
-# none of the project's settings reach the host's target, and the host runs.
+# build: only the library is built (no test, tool, example or benchmark), it
+# lands in the host's output folder, none of the project's settings reach
+# the host's target, installing the host installs nothing of the library,
+# and the host runs.
 #   cmake -DPROJECT_SOURCE=... -DWORK_DIR=... -DSOURCE_DIR=... -DGENERATOR=...
 #         [-DTOOLCHAIN_FILE=...] [-DEMULATOR=a|b|c] -P check_subproject.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
@@ -15,10 +17,21 @@ run(${CMAKE_COMMAND} ${configure_args})
 run(${CMAKE_COMMAND} --build ${build} --verbose)
 set(build_log "${last_output}")
 
-file(GLOB_RECURSE built_programs ${build}/*.exe ${build}/kelvraHelper/bin/*)
-list(FILTER built_programs EXCLUDE REGEX "/CMakeFiles/|(kelvraHelper\\.dll|libkelvraHelper\\.so[.0-9]*|/host(\\.exe)?)$")
+file(GLOB_RECURSE built_programs ${build}/*.exe ${build}/*.dll ${build}/*.so ${build}/out/*)
+list(FILTER built_programs EXCLUDE REGEX "/CMakeFiles/|(kelvraHelper\\.dll|libkelvraHelper\\.so[.0-9]*|/host(\\.exe)?)(\\.debug)?$")
 if(built_programs)
     message(FATAL_ERROR "a host's build built more than the library:\n${built_programs}")
+endif()
+# The library where the host's own output folders say.
+file(GLOB library ${build}/out/kelvraHelper.dll ${build}/out/libkelvraHelper.so)
+if(NOT library)
+    message(FATAL_ERROR "the library is not beside the host's program in ${build}/out")
+endif()
+# Installing the host installs its program and nothing of the library.
+run(${CMAKE_COMMAND} --install ${build} --prefix ${WORK_DIR}/installed)
+file(GLOB_RECURSE installed RELATIVE ${WORK_DIR}/installed ${WORK_DIR}/installed/*)
+if(NOT installed MATCHES "^bin/host(\\.exe)?$")
+    message(FATAL_ERROR "installing the host installed more than its program: ${installed}")
 endif()
 # The host's own compile line has none of the project's flags.
 string(REGEX MATCH "[^\n]*consumer\\.c[^\n]*" host_compile "${build_log}")
