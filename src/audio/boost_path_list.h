@@ -12,5 +12,6 @@
  * integers only, which raises nothing. A path that needs no AVX feature must
  * not use one VEX-encoded instruction. No include guard: it is included once
  * per use, with BOOST_PATH defined to what that use needs. */
+BOOST_PATH(Avx2Int16, "AVX2 int16", CPU_AVX2, BoostArithmetic::integer)
 BOOST_PATH(Avx2, "AVX2", CPU_AVX2, BoostArithmetic::integer)
 BOOST_PATH(Sse2, "SSE2", CPU_SSE2, BoostArithmetic::floatingPoint)
