@@ -1,17 +1,22 @@
 // The boost's cost per sample on this machine, the same program on every
 // target. Each row is a layout (mono, stereo), a buffer size and a setting
-// (in range, or clipping); in each row every kernel runs the same number of
-// calls, each call timed on its own on a buffer restored just before it, and
-// the kernels take turns in a new random order every round, so that the
-// noise of a shared machine falls on all of them alike.
+// (in range, or clipping). Every measurement times one kernel on a row's
+// buffers, restored just before it, batched so that it covers at least
+// 64 KiB of samples (the timer's step stays far below 1 % of it). After a
+// warm-up, the measurements go round-robin over every row and every kernel
+// in a new random order each round, so that a burst of machine noise falls
+// on all of them alike.
 //
 // Prints the fastest, the median and the 99th percentile of each kernel in
 // ns per 16-bit sample, then each row against the bars, judged on medians:
-// the dispatched DSP at most 0.20 times the scalar exact loop and at most 2.0
-// times the fixed-point gain, the baseline path (the one every machine runs)
-// alone at most 0.30 times the scalar loop. Exits non-zero only when an exact kernel's output differs
-// from the scalar loop's.
-//   kelvraHelper_benchmark [CALLS_PER_KERNEL_AND_ROW]
+// the dispatched DSP at most 1.0 times the 8.8 fixed-point gain on SSE2
+// lanes and at most 1.8 times the same gain on AVX2 lanes (where the machine
+// has AVX2), at most 0.20 times the scalar exact loop; the baseline path
+// (the one every machine runs) alone at most 0.30 times the scalar loop.
+// Before timing, every exact kernel must give the scalar loop's output for
+// all 65536 sample values at every setting; the program exits non-zero when
+// one does not.
+//   kelvraHelper_benchmark [ROUNDS]
 #include <algorithm>
 #include <cstdio>
 #include <cstdint>
@@ -29,7 +34,8 @@ namespace {
 using namespace bench;
 
 constexpr double DISPATCHED_OVER_SCALAR = 0.20;
-constexpr double DISPATCHED_OVER_FIXED_POINT = 2.0;
+constexpr double DISPATCHED_OVER_FIXED_POINT = 1.0;
+constexpr double DISPATCHED_OVER_FIXED_POINT_AVX2 = 1.8;
 constexpr double BASELINE_OVER_SCALAR = 0.30;
 
 struct Setting {
@@ -38,10 +44,6 @@ struct Setting {
 };
 const Setting SETTINGS[] = {{"in range", 70, -29}, {"clips 150%", 150, 150}, {"clips 300%", 300, 300}};
 const std::size_t SIZES_KIB[] = {4, 16, 64, 256};
-
-// The kernels' order: memcpy, the scalar loop and the fixed point first,
-// then the paths and the dispatched one, which have a column each.
-constexpr std::size_t FIXED_POINT_COLUMNS_END = 3;
 
 struct Stats {
     double fastest, median, p99;  // ns per sample
@@ -92,18 +94,64 @@ private:
     std::int16_t *data_;
 };
 
-struct Row {
-    std::string name;
-    std::vector<double> medians;  // per kernel, in the kernels' order
-    bool exact;
+
+// Every sample value once per channel: in order in the first, and for
+// stereo in another order in the second (40503 is odd, so i * 40503 mod
+// 65536 is a permutation).
+std::vector<std::int16_t> everySample(unsigned channels) {
+    std::vector<std::int16_t> samples(65536 * channels);
+    for (std::size_t i = 0; i < 65536; ++i) {
+        samples[i * channels] = static_cast<std::int16_t>(static_cast<int>(i) - 32768);
+        if (channels == 2)
+            samples[2 * i + 1] = static_cast<std::int16_t>(static_cast<int>(i * 40503 % 65536) - 32768);
+    }
+    return samples;
+}
+
+// One row's buffers: copies enough that a batch covers BATCH_BYTES.
+constexpr std::size_t BATCH_BYTES = 64 * 1024;
+
+struct RowData {
+    unsigned channels;
+    std::size_t kib;
+    const Setting *setting;
+    std::size_t samples;
+    PlacedSamples source;
+    std::vector<PlacedSamples> work, copy;
+    std::vector<std::vector<double>> times;  // per kernel, ns per sample
+
+    RowData(unsigned channels_, std::size_t kib_, const Setting &setting_, std::size_t kernels)
+        : channels(channels_), kib(kib_), setting(&setting_), samples(kib_ * 512), source(samples, 1024),
+          times(kernels) {
+        source.assign(noise(samples));
+        const std::size_t batch = std::max<std::size_t>(1, BATCH_BYTES / (samples * 2));
+        for (std::size_t c = 0; c < batch; ++c) {
+            work.emplace_back(samples, 0);
+            copy.emplace_back(samples, 2048);
+        }
+    }
+    std::string name() const {
+        return std::string(channels == 1 ? "mono" : "stereo") + " " + std::to_string(kib) + " KiB " + setting->name;
+    }
+    void setFactors() const { setPercentages(setting->first, channels == 2 ? setting->second : setting->first); }
+    // One batch of calls, timed as a whole; ns per sample.
+    double measure(const Timer &timer, const Kernel &kernel) {
+        for (PlacedSamples &buffer : work)
+            std::memcpy(buffer.data(), source.data(), samples * 2);
+        const double ns = timer.time([&] {
+            for (std::size_t c = 0; c < work.size(); ++c)
+                kernel.run(Buffer{work[c].data(), samples * 2, channels, copy[c].data()});
+        });
+        return ns / static_cast<double>(work.size() * samples);
+    }
 };
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    const std::size_t calls = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 2000;
-    if (calls < 100) {
-        std::fprintf(stderr, "usage: %s [CALLS_PER_KERNEL_AND_ROW >= 100]\n", argv[0]);
+    const std::size_t rounds = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 2000;
+    if (rounds < 100) {
+        std::fprintf(stderr, "usage: %s [ROUNDS >= 100]\n", argv[0]);
         return 2;
     }
     // An executable that links the module has no attach notification of its
@@ -111,8 +159,12 @@ int main(int argc, char **argv) {
     helperProcessAttach();
     // The library's paths that this machine runs, from the list, and the
     // one that loads attach.
-    std::vector<Kernel> kernels{MEMCPY, SCALAR, FIXED_POINT};
     const unsigned features = cpuFeatures();
+    const bool avx2 = (features & CPU_AVX2) != 0;
+    std::vector<Kernel> kernels{MEMCPY, SCALAR, FIXED_POINT};
+    if (avx2)
+        kernels.push_back(FIXED_POINT_AVX2);
+    const std::size_t firstPathColumn = kernels.size();
     std::string notRun;
     for (const BoostPath &path : BOOST_PATHS)
         if (runsOn(path, features))
@@ -127,95 +179,111 @@ int main(int argc, char **argv) {
         return kernels.size();
     };
     const std::size_t scalarIndex = indexOf(SCALAR.name), fixedIndex = indexOf(FIXED_POINT.name),
+                      fixedAvx2Index = indexOf(FIXED_POINT_AVX2.name),
                       baselineIndex = indexOf(pathKernel(BASELINE_BOOST_PATH).name), dispatchedIndex = kernels.size() - 1;
 
     const Timer timer;
-    std::printf("boost benchmark, %s, %zu-bit build: dispatched path %s, time-stamp counter at %.2f GHz, %zu calls "
-                "per kernel and row\n",
+    std::printf("boost benchmark, %s, %zu-bit build: dispatched path %s, time-stamp counter at %.2f GHz, %zu rounds\n",
 #if defined(_WIN32)
                 "Windows",
 #else
                 "Linux",
 #endif
-                sizeof(void *) * 8, helperState.boostPath->name, timer.ghz(), calls);
+                sizeof(void *) * 8, helperState.boostPath->name, timer.ghz(), rounds);
     if (!notRun.empty())
         std::printf("this machine cannot run these paths, left out:%s\n", notRun.c_str());
-    std::printf("\nns per 16-bit sample: fastest / median / 99th percentile\n");
-    std::printf("%-6s %7s %-11s %-18s %8s %8s %8s\n", "layout", "buffer", "setting", "kernel", "fastest", "median",
-                "p99");
 
-    std::mt19937 shuffle(1);
-    std::vector<Row> rows;
+    // Exactness first: every exact kernel, every sample value, every setting.
+    bool allExact = true;
+    for (const Setting &setting : SETTINGS)
+        for (unsigned channels : {1u, 2u}) {
+            setPercentages(setting.first, channels == 2 ? setting.second : setting.first);
+            const std::vector<std::int16_t> input = everySample(channels);
+            std::vector<std::int16_t> expected = input;
+            SCALAR.run(Buffer{expected.data(), expected.size() * 2, channels, nullptr});
+            for (const Kernel &kernel : kernels)
+                if (kernel.exact) {
+                    std::vector<std::int16_t> out = input;
+                    kernel.run(Buffer{out.data(), out.size() * 2, channels, nullptr});
+                    if (out != expected) {
+                        allExact = false;
+                        std::printf("NOT EXACT: %s, %s, %s\n", kernel.name.c_str(), channels == 1 ? "mono" : "stereo",
+                                    setting.name);
+                    }
+                }
+        }
+    std::printf("every exact kernel %s on all 65536 sample values at every setting\n",
+                allExact ? "gives the scalar loop's output" : "DOES NOT give the scalar loop's output");
+
+    std::vector<RowData> rows;
+    rows.reserve(2 * std::size(SIZES_KIB) * std::size(SETTINGS));
     for (unsigned channels : {1u, 2u})
         for (std::size_t kib : SIZES_KIB)
-            for (const Setting &setting : SETTINGS) {
-                const std::size_t samples = kib * 512;
-                const std::vector<std::int16_t> noiseSamples = noise(samples);
-                PlacedSamples source(samples, 1024), work(samples, 0), copy(samples, 2048);
-                source.assign(noiseSamples);
-                const Buffer buffer{work.data(), samples * 2, channels, copy.data()};
-                setPercentages(setting.first, channels == 2 ? setting.second : setting.first);
-                Row row{std::string(channels == 1 ? "mono" : "stereo") + " " + std::to_string(kib) + " KiB " +
-                            setting.name,
-                        std::vector<double>(kernels.size()), true};
+            for (const Setting &setting : SETTINGS)
+                rows.emplace_back(channels, kib, setting, kernels.size());
 
-                // Exactness: every exact kernel against the scalar loop.
-                work.assign(noiseSamples);
-                SCALAR.run(buffer);
-                const std::vector<std::int16_t> expected = work.samples();
-                for (const Kernel &kernel : kernels)
-                    if (kernel.exact) {
-                        work.assign(noiseSamples);
-                        kernel.run(buffer);
-                        row.exact = row.exact && work.samples() == expected;
-                    }
-
-                std::vector<std::vector<double>> times(kernels.size());
-                std::vector<std::size_t> order(kernels.size());
-                for (std::size_t k = 0; k < order.size(); ++k)
-                    order[k] = k;
-                for (std::size_t round = 0; round < calls; ++round) {
-                    std::shuffle(order.begin(), order.end(), shuffle);
-                    for (std::size_t k : order) {
-                        std::memcpy(work.data(), source.data(), samples * 2);
-                        times[k].push_back(timer.time([&] { kernels[k].run(buffer); }));
-                    }
-                }
-                for (std::size_t k = 0; k < kernels.size(); ++k) {
-                    const Stats stats = statsOf(times[k], samples);
-                    std::printf("%-6s %3zu KiB %-11s %-18s %8.3f %8.3f %8.3f\n", channels == 1 ? "mono" : "stereo",
-                                kib, setting.name, kernels[k].name.c_str(), stats.fastest, stats.median, stats.p99);
-                    row.medians[k] = stats.median;
-                }
-                rows.push_back(row);
+    std::mt19937 shuffle(1);
+    std::vector<std::size_t> rowOrder(rows.size()), kernelOrder(kernels.size());
+    for (std::size_t r = 0; r < rowOrder.size(); ++r)
+        rowOrder[r] = r;
+    for (std::size_t k = 0; k < kernelOrder.size(); ++k)
+        kernelOrder[k] = k;
+    constexpr std::size_t WARM_UP_ROUNDS = 20;
+    for (std::size_t round = 0; round < WARM_UP_ROUNDS + rounds; ++round) {
+        std::shuffle(rowOrder.begin(), rowOrder.end(), shuffle);
+        for (std::size_t r : rowOrder) {
+            RowData &row = rows[r];
+            row.setFactors();
+            std::shuffle(kernelOrder.begin(), kernelOrder.end(), shuffle);
+            for (std::size_t k : kernelOrder) {
+                const double ns = row.measure(timer, kernels[k]);
+                if (round >= WARM_UP_ROUNDS)
+                    row.times[k].push_back(ns);
             }
+        }
+    }
 
-    std::printf("\nmedians, ns per sample, and the bars: dispatched <= %.2fx scalar and <= %.1fx fixed point, %s "
-                "<= %.2fx scalar\n",
-                DISPATCHED_OVER_SCALAR, DISPATCHED_OVER_FIXED_POINT, BASELINE_BOOST_PATH.name, BASELINE_OVER_SCALAR);
-    std::printf("%-24s %7s %7s", "row", "scalar", "fixed");
-    for (std::size_t k = FIXED_POINT_COLUMNS_END; k < kernels.size(); ++k)
-        std::printf(" %7.7s", kernels[k].path && k != dispatchedIndex ? kernels[k].path->name : "disp.");
-    std::printf("  %8s %8s %8s  %-5s %s\n", "d/scalar", "d/fixed", "b/scalar", "exact", "bars");
+    std::printf("\nns per 16-bit sample: fastest / median / 99th percentile\n");
+    std::printf("%-6s %7s %-11s %-20s %8s %8s %8s\n", "layout", "buffer", "setting", "kernel", "fastest", "median",
+                "p99");
+    std::vector<std::vector<double>> medians(rows.size(), std::vector<double>(kernels.size()));
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t k = 0; k < kernels.size(); ++k) {
+            const Stats stats = statsOf(rows[r].times[k], 1);
+            medians[r][k] = stats.median;
+            std::printf("%-6s %3zu KiB %-11s %-20s %8.3f %8.3f %8.3f\n", rows[r].channels == 1 ? "mono" : "stereo",
+                        rows[r].kib, rows[r].setting->name, kernels[k].name.c_str(), stats.fastest, stats.median,
+                        stats.p99);
+        }
+
+    std::printf("\nmedians, ns per sample, and the bars: dispatched <= %.1fx fixed point (SSE2)%s, <= %.2fx scalar; "
+                "%s <= %.2fx scalar\n",
+                DISPATCHED_OVER_FIXED_POINT, avx2 ? " and <= 1.8x fixed point (AVX2)" : "", DISPATCHED_OVER_SCALAR,
+                BASELINE_BOOST_PATH.name, BASELINE_OVER_SCALAR);
+    std::printf("%-24s %7s %7s %7s", "row", "scalar", "fixed", "fix256");
+    for (std::size_t k = firstPathColumn; k < kernels.size(); ++k)
+        std::printf(" %7.7s", k != dispatchedIndex ? kernels[k].path->id : "disp.");
+    std::printf("  %8s %8s %8s %8s  %s\n", "d/fixed", "d/fix256", "d/scalar", "b/scalar", "bars");
     std::size_t withinBars = 0;
-    bool allExact = true;
-    for (const Row &row : rows) {
-        const double scalar = row.medians[scalarIndex];
-        const double overScalar = row.medians[dispatchedIndex] / scalar,
-                     overFixed = row.medians[dispatchedIndex] / row.medians[fixedIndex],
-                     baselineOverScalar = row.medians[baselineIndex] / scalar;
-        const bool within = overScalar <= DISPATCHED_OVER_SCALAR && overFixed <= DISPATCHED_OVER_FIXED_POINT &&
-                            baselineOverScalar <= BASELINE_OVER_SCALAR;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::vector<double> &m = medians[r];
+        const double overFixed = m[dispatchedIndex] / m[fixedIndex];
+        const double overFixed256 = avx2 ? m[dispatchedIndex] / m[fixedAvx2Index] : 0;
+        const double overScalar = m[dispatchedIndex] / m[scalarIndex];
+        const double baselineOverScalar = m[baselineIndex] / m[scalarIndex];
+        const bool within = overFixed <= DISPATCHED_OVER_FIXED_POINT &&
+                            (!avx2 || overFixed256 <= DISPATCHED_OVER_FIXED_POINT_AVX2) &&
+                            overScalar <= DISPATCHED_OVER_SCALAR && baselineOverScalar <= BASELINE_OVER_SCALAR;
         withinBars += within;
-        allExact = allExact && row.exact;
-        std::printf("%-24s %7.3f %7.3f", row.name.c_str(), scalar, row.medians[fixedIndex]);
-        for (std::size_t k = FIXED_POINT_COLUMNS_END; k < kernels.size(); ++k)
-            std::printf(" %7.3f", row.medians[k]);
-        std::printf("  %7.3fx %7.3fx %7.3fx  %-5s %s\n", overScalar, overFixed, baselineOverScalar,
-                    row.exact ? "yes" : "NO", within ? "within" : "OVER");
+        std::printf("%-24s %7.3f %7.3f %7.3f", rows[r].name().c_str(), m[scalarIndex], m[fixedIndex],
+                    avx2 ? m[fixedAvx2Index] : 0.0);
+        for (std::size_t k = firstPathColumn; k < kernels.size(); ++k)
+            std::printf(" %7.3f", m[k]);
+        std::printf("  %7.3fx %7.3fx %7.3fx %7.3fx  %s\n", overFixed, overFixed256, overScalar, baselineOverScalar,
+                    within ? "within" : "OVER");
     }
     std::printf("%zu of %zu rows within the bars; output %s\n", withinBars, rows.size(),
-                allExact ? "bit-exact in every row" : "NOT EXACT in some row");
+                allExact ? "bit-exact" : "NOT EXACT");
 
     // One second of 48 kHz stereo in buffers of 1024 frames, as an audio
     // library hands them over, through the dispatched path.

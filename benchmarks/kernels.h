@@ -4,12 +4,12 @@
 //  - memcpy of the buffer (memory);
 //  - the scalar exact loop: the same exact arithmetic as the library, one
 //    sample at a time, factors read once per buffer;
-//  - an 8.8 fixed-point gain on 16-bit SSE2 lanes, (sample * gain + 128) >> 8
-//    saturated: the technique of general-purpose media frameworks' volume
-//    filters, inexact by design.
+//  - an 8.8 fixed-point gain on 16-bit lanes, (sample * gain + 128) >> 8
+//    saturated, on SSE2 and on AVX2: the technique of general-purpose media
+//    frameworks' volume filters, inexact by design.
 #pragma once
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cmath>
 #include <cstdint>
@@ -91,6 +91,28 @@ inline void fixedPoint(const Buffer &buffer) {
         buffer.samples[i] = fixedPointSample(buffer.samples[i], i % 2 && buffer.channels == 2 ? second : first);
 }
 
+// The same fixed-point gain on 256-bit lanes: the fair peer on a machine
+// with AVX2. The unpacks, multiply-adds and pack all work within 128-bit
+// halves, so each half round-trips its own eight samples.
+__attribute__((target("avx2"))) inline void fixedPointAvx2(const Buffer &buffer) {
+    const std::int16_t first = fixedPointGain(bufferFactors[0]);
+    const std::int16_t second = buffer.channels == 2 ? fixedPointGain(bufferFactors[1]) : first;
+    const __m256i gains = _mm256_setr_epi16(first, 128, second, 128, first, 128, second, 128, first, 128, second, 128,
+                                            first, 128, second, 128);
+    const __m256i ones = _mm256_set1_epi16(1);
+    const std::size_t count = buffer.bytes / (2 * buffer.channels) * buffer.channels;
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        auto *at = reinterpret_cast<__m256i *>(buffer.samples + i);
+        const __m256i samples = _mm256_loadu_si256(at);
+        const __m256i low = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(samples, ones), gains), 8);
+        const __m256i high = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(samples, ones), gains), 8);
+        _mm256_storeu_si256(at, _mm256_packs_epi32(low, high));
+    }
+    for (; i < count; ++i)
+        buffer.samples[i] = fixedPointSample(buffer.samples[i], i % 2 && buffer.channels == 2 ? second : first);
+}
+
 inline void viaDsp(const Buffer &buffer, const BoostPath &path) {
     (buffer.channels == 1 ? path.mono : path.stereo)(1, 2, buffer.samples, static_cast<vendor::DWORD>(buffer.bytes),
                                                      nullptr);
@@ -115,6 +137,7 @@ struct Kernel {
 inline const Kernel MEMCPY{"memcpy", [](const Buffer &b) { std::memcpy(b.copy, b.samples, b.bytes); }, nullptr, false};
 inline const Kernel SCALAR{"scalar exact loop", scalarExact, nullptr, true};
 inline const Kernel FIXED_POINT{"8.8 fixed point", fixedPoint, nullptr, false};
+inline const Kernel FIXED_POINT_AVX2{"8.8 fixed AVX2", fixedPointAvx2, nullptr, false};
 
 inline Kernel pathKernel(const BoostPath &path) { return {std::string(path.name) + " path", nullptr, &path, true}; }
 // What loads attach: the path chosen at attach.

@@ -55,9 +55,12 @@ KELVRA_ALWAYS_INLINE SplitFactor splitFactor(std::uint32_t bits) {
             fraction = rest >> (parts.shift - 32);
             split.exact = (fraction << (parts.shift - 32)) == rest;
         }
-        split.whole = static_cast<std::uint16_t>(whole);  // at most 32768
-        if (whole)
-            split.clamp = static_cast<std::uint16_t>((32768 + whole - 1) / whole);
+        // At most 32768; in 32 bits, so that the division is an instruction
+        // and no call of the 32-bit runtime.
+        const auto whole32 = static_cast<std::uint32_t>(whole);
+        split.whole = static_cast<std::uint16_t>(whole32);
+        if (whole32)
+            split.clamp = static_cast<std::uint16_t>((32768u + whole32 - 1) / whole32);
     }
     split.a = static_cast<std::uint16_t>(fraction >> 16);
     split.b = static_cast<std::uint16_t>(fraction);
@@ -116,27 +119,50 @@ KELVRA_AVX2 KELVRA_ALWAYS_INLINE void store(unsigned char *at, __m256i value) {
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(at), value);
 }
 
+// One vector at sample i whose first block's factors have been read: reads
+// the second block's after the load. True when they have not changed and
+// the vector is stored; false when they have, with the first block stored.
+template <unsigned CHANNELS, unsigned TERMS>
+KELVRA_AVX2 KELVRA_ALWAYS_INLINE bool boostVector(unsigned char *bytes, std::size_t i, const Lanes &lanes,
+                                                  FactorReader<CHANNELS> &reader) {
+    unsigned char *at = bytes + i * SAMPLE_BYTES;
+    const __m256i boosted = boostSixteen<TERMS>(load(at), lanes);
+    if (KELVRA_UNLIKELY(reader.changed())) {
+        // The second block is boosted again once the new factors are split.
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(at), _mm256_castsi256_si128(boosted));
+        return false;
+    }
+    store(at, boosted);
+    return true;
+}
+
 // Boosts whole vectors from sample i on while neither factor changes; returns
 // where it stopped: at the end of the vectors, or at the block of 8 samples
 // before which a change was read. Each block's factors are read before its
 // samples are used: the first block's before the vector is loaded (for the
-// first vector, by the caller), the second's after.
+// first vector, by the caller), the second's after. Four vectors a turn, so
+// that the loop's own cost is spread over 64 samples.
 template <unsigned CHANNELS, unsigned TERMS>
 KELVRA_AVX2 std::size_t boostWhileUnchanged(unsigned char *bytes, std::size_t i, std::size_t samples,
                                             const Lanes &lanes, FactorReader<CHANNELS> &reader) {
-    for (bool first = true; i + VECTOR_SAMPLES <= samples; i += VECTOR_SAMPLES, first = false) {
-        unsigned char *at = bytes + i * SAMPLE_BYTES;
-        if (!first && KELVRA_UNLIKELY(reader.changed()))
-            return i;
-        const __m256i boosted = boostSixteen<TERMS>(load(at), lanes);
-        if (KELVRA_UNLIKELY(reader.changed())) {
-            // The first block with the factors read for it; the second is
-            // boosted again once the new ones are split.
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(at), _mm256_castsi256_si128(boosted));
-            return i + BLOCK_SAMPLES;
-        }
-        store(at, boosted);
+    if (!boostVector<CHANNELS, TERMS>(bytes, i, lanes, reader))
+        return i + BLOCK_SAMPLES;
+    i += VECTOR_SAMPLES;
+#define KELVRA_BOOST_NEXT_VECTOR(offset)                                                   \
+    if (KELVRA_UNLIKELY(reader.changed()))                                                 \
+        return i + (offset);                                                               \
+    if (!boostVector<CHANNELS, TERMS>(bytes, i + (offset), lanes, reader))                 \
+        return i + (offset) + BLOCK_SAMPLES;
+    for (; i + 4 * VECTOR_SAMPLES <= samples; i += 4 * VECTOR_SAMPLES) {
+        KELVRA_BOOST_NEXT_VECTOR(0)
+        KELVRA_BOOST_NEXT_VECTOR(VECTOR_SAMPLES)
+        KELVRA_BOOST_NEXT_VECTOR(2 * VECTOR_SAMPLES)
+        KELVRA_BOOST_NEXT_VECTOR(3 * VECTOR_SAMPLES)
     }
+    for (; i + VECTOR_SAMPLES <= samples; i += VECTOR_SAMPLES) {
+        KELVRA_BOOST_NEXT_VECTOR(0)
+    }
+#undef KELVRA_BOOST_NEXT_VECTOR
     return i;
 }
 
