@@ -161,7 +161,7 @@ int main(int argc, char **argv) {
     // one that loads attach.
     const unsigned features = cpuFeatures();
     const bool avx2 = (features & CPU_AVX2) != 0;
-    std::vector<Kernel> kernels{MEMCPY, SCALAR, FIXED_POINT};
+    std::vector<Kernel> kernels{MEMCPY, LOAD_STORE, SCALAR, FIXED_POINT};
     if (avx2)
         kernels.push_back(FIXED_POINT_AVX2);
     const std::size_t firstPathColumn = kernels.size();
@@ -263,27 +263,29 @@ int main(int argc, char **argv) {
     std::printf("%-24s %7s %7s %7s", "row", "scalar", "fixed", "fix256");
     for (std::size_t k = firstPathColumn; k < kernels.size(); ++k)
         std::printf(" %7.7s", k != dispatchedIndex ? kernels[k].path->id : "disp.");
-    std::printf("  %8s %8s %8s %8s  %s\n", "d/fixed", "d/fix256", "d/scalar", "b/scalar", "bars");
-    std::size_t withinBars = 0;
+    std::printf("  %8s %8s %-6s  %8s %8s %-6s\n", "d/fixed", "d/fix256", "peers", "d/scalar", "b/scalar", "scalar");
+    std::size_t withinPeerBars = 0, withinScalarBars = 0;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const std::vector<double> &m = medians[r];
         const double overFixed = m[dispatchedIndex] / m[fixedIndex];
         const double overFixed256 = avx2 ? m[dispatchedIndex] / m[fixedAvx2Index] : 0;
         const double overScalar = m[dispatchedIndex] / m[scalarIndex];
         const double baselineOverScalar = m[baselineIndex] / m[scalarIndex];
-        const bool within = overFixed <= DISPATCHED_OVER_FIXED_POINT &&
-                            (!avx2 || overFixed256 <= DISPATCHED_OVER_FIXED_POINT_AVX2) &&
-                            overScalar <= DISPATCHED_OVER_SCALAR && baselineOverScalar <= BASELINE_OVER_SCALAR;
-        withinBars += within;
+        const bool withinPeers =
+            overFixed <= DISPATCHED_OVER_FIXED_POINT && (!avx2 || overFixed256 <= DISPATCHED_OVER_FIXED_POINT_AVX2);
+        const bool withinScalar = overScalar <= DISPATCHED_OVER_SCALAR && baselineOverScalar <= BASELINE_OVER_SCALAR;
+        withinPeerBars += withinPeers;
+        withinScalarBars += withinScalar;
         std::printf("%-24s %7.3f %7.3f %7.3f", rows[r].name().c_str(), m[scalarIndex], m[fixedIndex],
                     avx2 ? m[fixedAvx2Index] : 0.0);
         for (std::size_t k = firstPathColumn; k < kernels.size(); ++k)
             std::printf(" %7.3f", m[k]);
-        std::printf("  %7.3fx %7.3fx %7.3fx %7.3fx  %s\n", overFixed, overFixed256, overScalar, baselineOverScalar,
-                    within ? "within" : "OVER");
+        std::printf("  %7.3fx %7.3fx %-6s  %7.3fx %7.3fx %-6s\n", overFixed, overFixed256,
+                    withinPeers ? "within" : "OVER", overScalar, baselineOverScalar, withinScalar ? "within" : "OVER");
     }
-    std::printf("%zu of %zu rows within the bars; output %s\n", withinBars, rows.size(),
-                allExact ? "bit-exact" : "NOT EXACT");
+    std::printf("%zu of %zu rows within the bars against the fixed-point peers, %zu of %zu within those against the "
+                "scalar loop; output %s\n",
+                withinPeerBars, rows.size(), withinScalarBars, rows.size(), allExact ? "bit-exact" : "NOT EXACT");
 
     // One second of 48 kHz stereo in buffers of 1024 frames, as an audio
     // library hands them over, through the dispatched path.

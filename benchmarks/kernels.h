@@ -1,7 +1,8 @@
 // What the benchmark times, each on one buffer of interleaved 16-bit samples:
 // the library's boost paths, and beside them what a host could pick instead
 // and the floors that bound the cost:
-//  - memcpy of the buffer (memory);
+//  - memcpy of the buffer into another, and every vector of it loaded and
+//    stored in place (memory);
 //  - the scalar exact loop: the same exact arithmetic as the library, one
 //    sample at a time, factors read once per buffer;
 //  - an 8.8 fixed-point gain on 16-bit lanes, (sample * gain + 128) >> 8
@@ -113,6 +114,32 @@ __attribute__((target("avx2"))) inline void fixedPointAvx2(const Buffer &buffer)
         buffer.samples[i] = fixedPointSample(buffer.samples[i], i % 2 && buffer.channels == 2 ? second : first);
 }
 
+// The floor of an in-place kernel: every vector loaded and stored back,
+// 256 bits at a time where the machine has AVX2, else 128, with nothing
+// computed in between (the empty asm keeps the compiler from dropping the
+// pair).
+__attribute__((target("avx2"))) inline void loadAndStoreAvx2(std::int16_t *samples, std::size_t count) {
+    for (std::size_t i = 0; i + 16 <= count; i += 16) {
+        auto *at = reinterpret_cast<__m256i *>(samples + i);
+        __m256i vector = _mm256_loadu_si256(at);
+        __asm__ volatile("" : "+x"(vector));
+        _mm256_storeu_si256(at, vector);
+    }
+}
+
+inline void loadAndStore(const Buffer &buffer) {
+    static const bool avx2 = (cpuFeatures() & CPU_AVX2) != 0;
+    const std::size_t count = buffer.bytes / 2;
+    if (avx2)
+        return loadAndStoreAvx2(buffer.samples, count);
+    for (std::size_t i = 0; i + 8 <= count; i += 8) {
+        auto *at = reinterpret_cast<__m128i *>(buffer.samples + i);
+        __m128i vector = _mm_loadu_si128(at);
+        __asm__ volatile("" : "+x"(vector));
+        _mm_storeu_si128(at, vector);
+    }
+}
+
 inline void viaDsp(const Buffer &buffer, const BoostPath &path) {
     (buffer.channels == 1 ? path.mono : path.stereo)(1, 2, buffer.samples, static_cast<vendor::DWORD>(buffer.bytes),
                                                      nullptr);
@@ -135,6 +162,7 @@ struct Kernel {
 };
 
 inline const Kernel MEMCPY{"memcpy", [](const Buffer &b) { std::memcpy(b.copy, b.samples, b.bytes); }, nullptr, false};
+inline const Kernel LOAD_STORE{"in-place load+store", loadAndStore, nullptr, false};
 inline const Kernel SCALAR{"scalar exact loop", scalarExact, nullptr, true};
 inline const Kernel FIXED_POINT{"8.8 fixed point", fixedPoint, nullptr, false};
 inline const Kernel FIXED_POINT_AVX2{"8.8 fixed AVX2", fixedPointAvx2, nullptr, false};

@@ -13,8 +13,10 @@
 // saturating unsigned product, m first clamped to K = ceil(32768 / I) so that
 // every m that saturates still does and no product wraps; the sum is capped
 // at 32767 for positive results and 32768 for negative ones, then given the
-// result's sign. Factors with fewer terms (no fraction, no low fraction
-// word, no whole part) run loops without them.
+// result's sign. Factors with fewer terms run loops without them where the
+// benchmark shows it pays (at 70 % / -29 %, 150 % and 300 % each loop took
+// 0.53 to 0.75 times the time of the one with every term): no whole part,
+// no low fraction word, no fraction.
 //
 // A factor outside that form (below 0.01 and not 0, which no percentage
 // gives) is handled exactly one sample at a time.
@@ -193,12 +195,10 @@ KELVRA_AVX2 KELVRA_ALWAYS_INLINE void boostInt16(void *buffer, vendor::DWORD len
                 i = boostWhileUnchanged<CHANNELS, WHOLE | FRACTION | LOW_WORD>(bytes, i, samples, lanes, reader);
             else
                 i = boostWhileUnchanged<CHANNELS, WHOLE | FRACTION>(bytes, i, samples, lanes, reader);
-        } else if (!(terms & FRACTION)) {
-            i = boostWhileUnchanged<CHANNELS, 0>(bytes, i, samples, lanes, reader);
-        } else if (terms & LOW_WORD) {
-            i = boostWhileUnchanged<CHANNELS, FRACTION | LOW_WORD>(bytes, i, samples, lanes, reader);
         } else {
-            i = boostWhileUnchanged<CHANNELS, FRACTION>(bytes, i, samples, lanes, reader);
+            // Also 0 and fractions without a low word: no benchmark row
+            // showed a loop of their own to pay.
+            i = boostWhileUnchanged<CHANNELS, FRACTION | LOW_WORD>(bytes, i, samples, lanes, reader);
         }
     }
     boostSamplesOneByOne<CHANNELS>(bytes, i, samples);
