@@ -12,7 +12,7 @@
 // the dispatched DSP at most 1.0 times the 8.8 fixed-point gain on SSE2
 // lanes and at most 1.8 times the same gain on AVX2 lanes (where the machine
 // has AVX2), at most 0.20 times the scalar exact loop; the baseline path
-// (the one every machine runs) alone at most 0.30 times the scalar loop.
+// (the one every x86 machine runs) alone at most 0.30 times the scalar loop.
 // Before timing, every exact kernel must give the scalar loop's output for
 // all 65536 sample values at every setting; the program exits non-zero when
 // one does not.
@@ -180,7 +180,7 @@ int main(int argc, char **argv) {
     };
     const std::size_t scalarIndex = indexOf(SCALAR.name), fixedIndex = indexOf(FIXED_POINT.name),
                       fixedAvx2Index = indexOf(FIXED_POINT_AVX2.name),
-                      baselineIndex = indexOf(pathKernel(BASELINE_BOOST_PATH).name), dispatchedIndex = kernels.size() - 1;
+                      baselineIndex = indexOf(pathKernel(chooseBoostPath(BASELINE_CPU_FEATURES)).name), dispatchedIndex = kernels.size() - 1;
 
     const Timer timer;
     std::printf("boost benchmark, %s, %zu-bit build: dispatched path %s, time-stamp counter at %.2f GHz, %zu rounds\n",
@@ -259,7 +259,7 @@ int main(int argc, char **argv) {
     std::printf("\nmedians, ns per sample, and the bars: dispatched <= %.1fx fixed point (SSE2)%s, <= %.2fx scalar; "
                 "%s <= %.2fx scalar\n",
                 DISPATCHED_OVER_FIXED_POINT, avx2 ? " and <= 1.8x fixed point (AVX2)" : "", DISPATCHED_OVER_SCALAR,
-                BASELINE_BOOST_PATH.name, BASELINE_OVER_SCALAR);
+                chooseBoostPath(BASELINE_CPU_FEATURES).name, BASELINE_OVER_SCALAR);
     std::printf("%-24s %7s %7s %7s", "row", "scalar", "fixed", "fix256");
     for (std::size_t k = firstPathColumn; k < kernels.size(); ++k)
         std::printf(" %7.7s", k != dispatchedIndex ? kernels[k].path->id : "disp.");

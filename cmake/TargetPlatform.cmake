@@ -4,6 +4,16 @@
 # build gets none of them on its own targets.
 add_library(kelvraHelper_build_settings INTERFACE)
 
+# The instruction set, for the boost paths that exist per set: x86, aarch64,
+# or none of the two (the portable path alone).
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86|x86_64|AMD64|i[3-6]86)$")
+    set(KELVRA_INSTRUCTION_SET x86)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+    set(KELVRA_INSTRUCTION_SET aarch64)
+else()
+    set(KELVRA_INSTRUCTION_SET other)
+endif()
+
 set(kelvra_gcc_like "$<OR:$<COMPILE_LANG_AND_ID:C,GNU,Clang>,$<COMPILE_LANG_AND_ID:CXX,GNU,Clang>>")
 target_compile_options(kelvraHelper_build_settings INTERFACE "$<${kelvra_gcc_like}:-Wall;-Wextra>")
 

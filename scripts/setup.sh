@@ -13,6 +13,7 @@ packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine32:i386 wine64 strip-nondeterminism
     clang-14 lld-14 llvm-14
+    g++-aarch64-linux-gnu qemu-user
 )
 
 missing=()

@@ -7,7 +7,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
 
-presets=(native native-asan native-tsan win32 win64)
+presets=(native native-asan native-tsan win32 win64 linux-aarch64)
 failed=()
 for preset in "${presets[@]}"; do
     echo "=== $preset"

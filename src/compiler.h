@@ -8,6 +8,14 @@
 #error "kelvraHelper builds with GCC or Clang (mingw-w64 for Windows); MSVC hosts link the built DLL"
 #endif
 
+// The instruction sets with boost paths of their own; every other build has
+// the portable path alone.
+#if defined(__x86_64__) || defined(__i386__)
+#define KELVRA_X86 1
+#elif defined(__aarch64__)
+#define KELVRA_AARCH64 1
+#endif
+
 #define KELVRA_ALWAYS_INLINE inline __attribute__((always_inline))
 #define KELVRA_UNLIKELY(condition) __builtin_expect(!!(condition), 0)
 // Code of one function for an instruction set beyond the build's baseline.

@@ -26,7 +26,7 @@ struct HelperState {
     BoostFactor firstChannelBoost;
     BoostFactor secondChannelBoost;
     std::int32_t loadedFileChannels;
-    // The DSP functions that loads attach: the baseline path until attach
+    // The DSP functions that loads attach: the portable path until attach
     // chooses the fastest one this machine runs.
     const BoostPath *boostPath;
 };

@@ -10,5 +10,5 @@ const BoostPath &chooseBoostPath(unsigned features) {
     for (const BoostPath &path : BOOST_PATHS)
         if (runsOn(path, features))
             return path;
-    return BASELINE_BOOST_PATH;
+    return PORTABLE_BOOST_PATH;
 }

@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "audio/cpu_dispatch.h"
+#include "compiler.h"
 #include "vendor_api.h"
 
 enum class BoostArithmetic {
@@ -47,9 +48,9 @@ constexpr std::size_t BOOST_PATH_COUNT = 0
     ;
 #undef BOOST_PATH
 
-// Fastest first; the last is the baseline that every machine runs.
+// Fastest first; the last, the portable path, runs on every machine.
 extern const BoostPath BOOST_PATHS[BOOST_PATH_COUNT];
-inline constexpr const BoostPath &BASELINE_BOOST_PATH = BOOST_PATHS[BOOST_PATH_COUNT - 1];
+inline constexpr const BoostPath &PORTABLE_BOOST_PATH = BOOST_PATHS[BOOST_PATH_COUNT - 1];
 
 // [any thread] Whether a machine with these features runs the path.
 constexpr bool runsOn(const BoostPath &path, unsigned features) { return (path.needs & features) == path.needs; }

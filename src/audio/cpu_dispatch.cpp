@@ -1,8 +1,8 @@
 #include "audio/cpu_dispatch.h"
 
-#include <cpuid.h>
+#if KELVRA_X86
 
-#include "compiler.h"
+#include <cpuid.h>
 
 CpuReport readCpuReport() {
     CpuReport report{};
@@ -38,3 +38,9 @@ unsigned cpuFeaturesFrom(const CpuReport &report) {
 }
 
 unsigned cpuFeatures() { return cpuFeaturesFrom(readCpuReport()); }
+
+#else
+
+unsigned cpuFeatures() { return BASELINE_CPU_FEATURES; }
+
+#endif

@@ -1,17 +1,31 @@
-// What the processor and the operating system let this library run, read
-// once and decided apart: readCpuReport() executes CPUID and XGETBV, and
-// cpuFeaturesFrom() decides on the values alone, so that the decision can be
-// tried on values of machines other than this one.
+// What the processor and the operating system let this library run. On x86
+// it is read once and decided apart: readCpuReport() executes CPUID and
+// XGETBV, and cpuFeaturesFrom() decides on the values alone, so that the
+// decision can be tried on values of machines other than this one. 64-bit
+// ARM always has NEON.
 #pragma once
 
 #include <cstdint>
 
+#include "compiler.h"
+
 // Features a boost path may need, as bits.
 enum CpuFeature : unsigned {
-    CPU_SSE2 = 1u << 0,  // the build's baseline: every machine the library runs on has it
-    CPU_AVX2 = 1u << 1,  // 256-bit integer lanes, with the operating system saving them
+    CPU_SSE2 = 1u << 0,  // x86: the build's baseline, every x86 machine the library runs on has it
+    CPU_AVX2 = 1u << 1,  // x86: 256-bit integer lanes, with the operating system saving them
+    CPU_NEON = 1u << 2,  // 64-bit ARM: Advanced SIMD, part of the architecture
 };
 
+// The features every machine of this build's instruction set has.
+#if KELVRA_X86
+constexpr unsigned BASELINE_CPU_FEATURES = CPU_SSE2;
+#elif KELVRA_AARCH64
+constexpr unsigned BASELINE_CPU_FEATURES = CPU_NEON;
+#else
+constexpr unsigned BASELINE_CPU_FEATURES = 0;
+#endif
+
+#if KELVRA_X86
 // The raw values the decision needs. Registers the processor does not
 // report, or that may not be read, are 0.
 struct CpuReport {
@@ -34,5 +48,7 @@ constexpr std::uint32_t AVX2_LEAF = 7;
 CpuReport readCpuReport();
 // [any thread] The features of a machine that reports these values.
 unsigned cpuFeaturesFrom(const CpuReport &report);
+#endif
+
 // [any thread] The features of this machine.
 unsigned cpuFeatures();

@@ -1,10 +1,12 @@
 # Proofs on the built library, read with the toolchain's own binutils:
 #  - it is a binary of the expected kind: PE32 for 32-bit x86 Windows, PE32+
-#    for x86-64 Windows, ELF64 for x86-64 Linux with its SONAME;
+#    for x86-64 Windows, ELF64 for x86-64 or 64-bit ARM Linux with its SONAME;
 #  - its exports are exactly the four functions, by their plain names;
 #  - it imports only what every system has;
 #  - every DSP function, of every path, contains no call instruction and
 #    jumps nowhere outside itself, so it cannot allocate, lock or call out;
+#  - the setter sets the control register for its arithmetic (MXCSR on x86,
+#    FPCR on 64-bit ARM);
 #  - neither the DSP functions nor the setter touch the x87 unit, whose
 #    control word hosts change; a path that needs no AVX feature has no
 #    VEX-encoded instruction, so that it runs on processors without AVX, and
@@ -15,7 +17,7 @@
 #    are cdecl: undecorated symbols whose code returns with a plain ret,
 #    leaving the arguments to the caller.
 # The boost paths come from the library's list of them (PATH_LIST).
-#   cmake -DLIBRARY=... -DOBJDUMP=... -DNM=... -DFORMAT=pei-i386|pei-x86-64|elf64-x86-64
+#   cmake -DLIBRARY=... -DOBJDUMP=... -DNM=... -DFORMAT=pei-i386|pei-x86-64|elf64-x86-64|elf64-littleaarch64
 #         -DPATH_LIST=.../boost_path_list.h [-DSONAME=...] [-DSTRIPPED=ON] -P check_binary.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -160,7 +162,7 @@ if(WINDOWS)
         endif()
     endforeach()
 else()
-    set(allowed_imports libc.so.6 libm.so.6 libgcc_s.so.1 libstdc++.so.6 ld-linux-x86-64.so.2)
+    set(allowed_imports libc.so.6 libm.so.6 libgcc_s.so.1 libstdc++.so.6 ld-linux-x86-64.so.2 ld-linux-aarch64.so.1)
     foreach(line IN LISTS headers)
         if(line MATCHES "^ *NEEDED +(.+)$")
             list(APPEND imported "${CMAKE_MATCH_1}")
@@ -213,9 +215,38 @@ if(STRIPPED)
     return()
 endif()
 
-# The DSP functions of every boost path in the library's list (stdcall on
-# 32-bit Windows, so decorated there).
-file(STRINGS ${PATH_LIST} entries REGEX "^BOOST_PATH\\(")
+# The DSP functions of every boost path in the library's list that this
+# instruction set has (the list's blocks for KELVRA_X86 and KELVRA_AARCH64,
+# and the lines outside them), stdcall on 32-bit Windows, so decorated there.
+if(FORMAT MATCHES "aarch64")
+    set(instruction_set aarch64)
+else()
+    set(instruction_set x86)
+endif()
+file(STRINGS ${PATH_LIST} lines REGEX "^(BOOST_PATH\\(|#if|#elif|#else|#endif)")
+set(entries "")
+set(in_block ON)
+foreach(line IN LISTS lines)
+    if(line MATCHES "^#(el)?if KELVRA_X86$")
+        string(COMPARE EQUAL "${instruction_set}" x86 in_block)
+    elseif(line MATCHES "^#(el)?if KELVRA_AARCH64$")
+        string(COMPARE EQUAL "${instruction_set}" aarch64 in_block)
+    elseif(line MATCHES "^#endif")
+        set(in_block ON)
+    elseif(line MATCHES "^#")
+        message(FATAL_ERROR "${PATH_LIST}: the check does not know the condition ${line}")
+    elseif(in_block)
+        list(APPEND entries "${line}")
+    endif()
+endforeach()
+if(instruction_set STREQUAL "aarch64")
+    # bl and blr call; b, b.cond, cbz, cbnz, tbz and tbnz branch.
+    set(call_pattern "^blr? ")
+    set(branch_pattern "^(b|b\\.[a-z]+|cbn?z|tbn?z) .*<([^>+]+)")
+else()
+    set(call_pattern "^call")
+    set(branch_pattern "^(j[a-z]+) .*<([^>+]+)")
+endif()
 set(paths "")
 foreach(entry IN LISTS entries)
     if(NOT entry MATCHES "^BOOST_PATH\\(([A-Za-z0-9_]+), \"([^\"]+)\", ([^,]+), ([^)]+)\\)$")
@@ -235,19 +266,21 @@ foreach(entry IN LISTS entries)
             problem("no code found for ${symbol}")
         endif()
         foreach(instruction IN LISTS code)
-            if(instruction MATCHES "^call")
+            if(instruction MATCHES "${call_pattern}")
                 problem("${symbol} calls out: ${instruction}")
-            elseif(instruction MATCHES "^j[a-z]+ .*<([^>+]+)" AND NOT CMAKE_MATCH_1 STREQUAL symbol)
+            elseif(instruction MATCHES "${branch_pattern}" AND NOT CMAKE_MATCH_2 STREQUAL symbol)
                 problem("${symbol} jumps out: ${instruction}")
-            elseif(NOT needs MATCHES "AVX" AND instruction MATCHES "^v")
+            elseif(instruction_set STREQUAL "x86" AND NOT needs MATCHES "AVX" AND instruction MATCHES "^v")
                 problem("${symbol} needs AVX: ${instruction}")
             endif()
         endforeach()
-        expect_no_x87(${symbol} "${code}")
+        if(instruction_set STREQUAL "x86")
+            expect_no_x87(${symbol} "${code}")
+        endif()
         if(needs MATCHES "AVX")
             expect_vzeroupper_before_every_return(${symbol} "${code}" "${addresses}")
         endif()
-        message(STATUS "${symbol} (needs ${needs}): ${count} instructions, no call, no x87")
+        message(STATUS "${symbol} (needs ${needs}): ${count} instructions, no call or branch out")
     endforeach()
 endforeach()
 if(NOT paths)
@@ -259,10 +292,16 @@ if(STDCALL_DECORATION)
     set(setter _${setter})
 endif()
 instructions_of(${setter} code)
-if(NOT code MATCHES "ldmxcsr")
-    problem("${setter} does not set the SSE control word for its arithmetic")
+if(instruction_set STREQUAL "aarch64")
+    if(NOT code MATCHES "msr[ \t]+fpcr")
+        problem("${setter} does not set the floating-point control register for its arithmetic")
+    endif()
+else()
+    if(NOT code MATCHES "ldmxcsr")
+        problem("${setter} does not set the SSE control word for its arithmetic")
+    endif()
+    expect_no_x87(${setter} "${code}")
 endif()
-expect_no_x87(${setter} "${code}")
 
 # cdecl exports on 32-bit Windows, the only target with two conventions.
 if(NOT STDCALL_DECORATION)

@@ -47,6 +47,7 @@ if(NOT WIN32)
         -DSOURCE=${package_dir}/consumer/consumer.c
         -DPKG_CONFIG=${KELVRA_PKG_CONFIG}
         -DCOMPILER=${CMAKE_C_COMPILER}
+        -DEMULATOR=${KELVRA_EMULATOR}
         -DVERSION=${PROJECT_VERSION}
         -P ${package_dir}/check_pkgconfig.cmake
     )
@@ -108,9 +109,9 @@ if(TARGET kelvraHelper_host_example)
     )
 endif()
 
-# The whole release, built twice from clean clones: once, from the Linux
-# build, since it builds every target.
-if(NOT WIN32 AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+# The whole release, built twice from clean clones: once, from the native
+# Linux build, since it builds every target.
+if(NOT CMAKE_CROSSCOMPILING AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
     add_test(NAME reproducible_test COMMAND ${CMAKE_COMMAND}
         -DPROJECT_SOURCE=${PROJECT_SOURCE_DIR}
         -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/reproducible_test

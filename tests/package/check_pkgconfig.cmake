@@ -2,7 +2,7 @@
 # Linux project without CMake does, from what pkg-config says; the program
 # must ask for the library by its SONAME and run.
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DSOURCE=... -DPKG_CONFIG=... -DCOMPILER=...
-#         -DVERSION=... -P check_pkgconfig.cmake
+#         -DVERSION=... [-DEMULATOR=a|b|c] -P check_pkgconfig.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 make_fresh_work_dir()
 
@@ -25,6 +25,7 @@ if(NOT last_output MATCHES "NEEDED[^\n]*\\[libkelvraHelper\\.so\\.${major}\\]")
     message(FATAL_ERROR "the program does not ask for libkelvraHelper.so.${major}:\n${last_output}")
 endif()
 set(ENV{LD_LIBRARY_PATH} ${prefix}/lib)
-run(${program})
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+run(${emulator} ${program})
 message(STATUS "consumer: ${last_output}")
 remove_work_dir()

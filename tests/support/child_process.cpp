@@ -1,6 +1,7 @@
 #include "child_process.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -57,7 +58,26 @@ int spawnAndWait(const std::string &program, const std::vector<std::string> &arg
     return static_cast<int>(exitCode);
 }
 #else
-int spawnAndWait(const std::string &program, const std::vector<std::string> &args) {
+// The emulator a cross build's programs run under, as "program|arg|...",
+// from KELVRA_CHILD_EMULATOR; empty for a native build.
+std::vector<std::string> childEmulator() {
+    std::vector<std::string> parts;
+    const char *setting = std::getenv("KELVRA_CHILD_EMULATOR");
+    std::string rest = setting ? setting : "";
+    while (!rest.empty()) {
+        const std::size_t bar = rest.find('|');
+        parts.push_back(rest.substr(0, bar));
+        rest = bar == std::string::npos ? "" : rest.substr(bar + 1);
+    }
+    return parts;
+}
+
+int spawnAndWait(const std::string &target, const std::vector<std::string> &targetArgs) {
+    std::vector<std::string> command = childEmulator();
+    command.push_back(target);
+    command.insert(command.end(), targetArgs.begin(), targetArgs.end());
+    const std::string program = command.front();
+    const std::vector<std::string> args(command.begin() + 1, command.end());
     std::vector<char *> argv{const_cast<char *>(program.c_str())};
     for (const std::string &arg : args)
         argv.push_back(const_cast<char *>(arg.c_str()));

@@ -1,13 +1,19 @@
-// The floating-point state of the calling thread on x86: the SSE control and
-// status register (MXCSR) and the x87 control and status words, read and set
-// directly, and the hostile states that hosts and plug-ins leave behind.
+// The floating-point state of the calling thread and the hostile states
+// that hosts and plug-ins leave behind. On x86: the SSE control and status
+// register (MXCSR) and the x87 control and status words. On 64-bit ARM: the
+// floating-point control register (FPCR) and status register (FPSR).
 #pragma once
 
-#include <xmmintrin.h>
-
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "compiler.h"
+
+#if KELVRA_X86
+
+#include <xmmintrin.h>
 
 namespace fp {
 
@@ -69,7 +75,8 @@ struct Hostile {
 // (the precision exception only when unmaskPrecision is set), the x87 unit
 // at 24-bit precision in the same rounding mode. With presetFlags, every
 // sticky exception flag is already set, as a caller may have left it.
-inline std::vector<Hostile> hostileStates(std::uint16_t x87Default, bool unmaskPrecision, bool presetFlags) {
+inline std::vector<Hostile> hostileStates(const State &original, bool unmaskPrecision, bool presetFlags) {
+    const std::uint16_t x87Default = original.x87Control;
     std::vector<Hostile> states;
     // Masked states first: a failure there is reported before an unmasked
     // one can end the program with a trap.
@@ -89,4 +96,109 @@ inline std::vector<Hostile> hostileStates(std::uint16_t x87Default, bool unmaskP
     return states;
 }
 
+inline void apply(const Hostile &state) { setControl(state.mxcsr, state.x87Control); }
+inline void restore(const State &state) { setControl(state.mxcsr, state.x87Control); }
+// Whether the thread's state is the hostile one that was applied.
+inline bool applied(const State &now, const Hostile &state) { return now.mxcsr == state.mxcsr; }
+
+// The exception flags a state shows: MXCSR's in the low bits, the x87
+// status word's above them.
+constexpr std::uint32_t PRECISION_RAISED = PRECISION_FLAG;
+constexpr std::uint32_t ALL_RAISED = FLAGS | (std::uint32_t{X87_MASKS} << 8);
+inline std::uint32_t raisedFlags(const State &state) {
+    return (state.mxcsr & FLAGS) | (std::uint32_t{static_cast<std::uint16_t>(state.x87Status & X87_MASKS)} << 8);
+}
+
+inline std::string describe(const State &state) {
+    char text[64];
+    std::snprintf(text, sizeof text, "MXCSR %04x, x87 control %04x, status %04x", static_cast<unsigned>(state.mxcsr),
+                  static_cast<unsigned>(state.x87Control), static_cast<unsigned>(state.x87Status));
+    return text;
+}
+
 }  // namespace fp
+
+#elif KELVRA_AARCH64
+
+namespace fp {
+
+// FPCR fields.
+constexpr std::uint64_t ROUNDING_BITS = 3ull << 22;  // RMode: nearest, up, down, toward zero
+constexpr std::uint64_t FLUSH_TO_ZERO = 1ull << 24;
+constexpr std::uint64_t DEFAULT_NAN = 1ull << 25;
+constexpr std::uint64_t TRAP_ENABLES = 0x9F00;  // IOE DZE OFE UFE IXE, IDE (optional: may read as 0)
+// FPSR cumulative flags: IOC DZC OFC UFC IXC, IDC.
+constexpr std::uint64_t FLAGS = 0x9F;
+constexpr std::uint64_t INEXACT_FLAG = 0x10;
+
+struct Rounding {
+    const char *name;
+    std::uint64_t bits;
+};
+constexpr Rounding ROUNDINGS[] = {{"nearest", 0ull << 22}, {"up", 1ull << 22}, {"down", 2ull << 22},
+                                  {"toward zero", 3ull << 22}};
+
+struct State {
+    std::uint64_t fpcr;
+    std::uint64_t fpsr;
+    bool operator==(const State &other) const { return fpcr == other.fpcr && fpsr == other.fpsr; }
+};
+
+inline State current() { return {__builtin_aarch64_get_fpcr64(), __builtin_aarch64_get_fpsr64()}; }
+
+struct Hostile {
+    std::string name;
+    std::uint64_t fpcr;
+    std::uint64_t fpsr;
+};
+
+inline void apply(const Hostile &state) {
+    __builtin_aarch64_set_fpsr64(state.fpsr);
+    __builtin_aarch64_set_fpcr64(state.fpcr);
+}
+inline void restore(const State &state) {
+    __builtin_aarch64_set_fpsr64(state.fpsr);
+    __builtin_aarch64_set_fpcr64(state.fpcr);
+}
+// Whether the rounding mode, flush-to-zero and default NaN are the hostile
+// state's (trap enables are optional in the architecture).
+inline bool applied(const State &now, const Hostile &state) {
+    constexpr std::uint64_t required = ROUNDING_BITS | FLUSH_TO_ZERO | DEFAULT_NAN;
+    return (now.fpcr & required) == (state.fpcr & required);
+}
+
+constexpr std::uint32_t PRECISION_RAISED = INEXACT_FLAG;
+constexpr std::uint32_t ALL_RAISED = FLAGS;
+inline std::uint32_t raisedFlags(const State &state) { return static_cast<std::uint32_t>(state.fpsr & FLAGS); }
+
+inline std::string describe(const State &state) {
+    char text[64];
+    std::snprintf(text, sizeof text, "FPCR %08llx, FPSR %08llx", static_cast<unsigned long long>(state.fpcr),
+                  static_cast<unsigned long long>(state.fpsr));
+    return text;
+}
+
+// Every rounding mode, with and without flush-to-zero and default NaN, with
+// every trap disabled and with them enabled (the inexact trap only when
+// unmaskPrecision is set). With presetFlags, every cumulative flag is
+// already set, as a caller may have left it.
+inline std::vector<Hostile> hostileStates(const State &original, bool unmaskPrecision, bool presetFlags) {
+    std::vector<Hostile> states;
+    const std::uint64_t keep = original.fpcr & ~(ROUNDING_BITS | FLUSH_TO_ZERO | DEFAULT_NAN | TRAP_ENABLES);
+    for (bool traps : {false, true})
+        for (const Rounding &rounding : ROUNDINGS)
+            for (bool flush : {false, true}) {
+                Hostile state;
+                state.name = std::string("rounding ") + rounding.name + (flush ? ", FZ+DN" : "") +
+                             (traps ? ", traps enabled" : "") + (presetFlags ? ", flags set" : "");
+                state.fpcr = keep | rounding.bits | (flush ? FLUSH_TO_ZERO | DEFAULT_NAN : 0) |
+                             (traps ? (unmaskPrecision ? TRAP_ENABLES : TRAP_ENABLES & ~(1ull << 12)) : 0);
+                state.fpsr = (original.fpsr & ~FLAGS) | (presetFlags ? FLAGS : 0);
+                states.push_back(state);
+            }
+    return states;
+}
+
+}  // namespace fp
+
+#endif

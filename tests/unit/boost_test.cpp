@@ -126,6 +126,7 @@ TEST_P(BoostTest, TouchesNothingOfABufferWithoutAWholeFrame) {
     path().stereo(0, 0, nullptr, 0, nullptr);
 }
 
+#if KELVRA_X86
 // Hosts (Direct3D 9 among them) set the x87 unit to 24-bit precision; the
 // results must not change with it, nor with its rounding mode. 32-bit code
 // is where the x87 unit would be used; the word exists on x86-64 too.
@@ -139,5 +140,6 @@ TEST_P(BoostTest, ResultsDoNotDependOnTheX87ControlWord) {
         fp::setControl(saved.mxcsr, saved.x87Control);
     }
 }
+#endif
 
 INSTANTIATE_FOR_EVERY_BOOST_PATH(BoostTest);

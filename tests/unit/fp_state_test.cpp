@@ -1,8 +1,9 @@
 // The setter and the DSP functions under the floating-point states that
-// hosts, graphics drivers and plug-ins leave their threads in: every SSE
-// rounding mode, flush-to-zero with denormals-are-zero, exceptions unmasked,
-// sticky flags already set, the x87 unit at 24-bit precision with its own
-// rounding mode and unmasked exceptions.
+// hosts, graphics drivers and plug-ins leave their threads in: every
+// rounding mode, flush-to-zero (with denormals-are-zero on x86, default NaN
+// on 64-bit ARM), exceptions unmasked or trapping, sticky flags already set,
+// and on x86 the x87 unit at 24-bit precision with its own rounding mode and
+// unmasked exceptions.
 //
 // The setter must give the factor of the default state and leave the
 // caller's state exactly as it was. The DSP functions, on an audio thread in
@@ -44,13 +45,13 @@ TEST(SetterFpState, GivesTheDefaultFactorAndLeavesTheCallersStateAsItWas) {
     const fp::State original = fp::current();
     std::size_t calls = 0;
     for (bool presetFlags : {false, true})
-        for (const fp::Hostile &state : fp::hostileStates(original.x87Control, true, presetFlags)) {
+        for (const fp::Hostile &state : fp::hostileStates(original, true, presetFlags)) {
             SCOPED_TRACE(state.name);
             constexpr std::size_t COUNT = std::size(PERCENTAGES);
             std::uint32_t first[COUNT], second[COUNT];
             fp::State before{}, after[COUNT];
 
-            fp::setControl(state.mxcsr, state.x87Control);
+            fp::apply(state);
             before = fp::current();
             for (std::size_t i = 0; i < COUNT; ++i) {
                 kelvraHelper_audio_setBoostPercentages(PERCENTAGES[i], PERCENTAGES[COUNT - 1 - i]);
@@ -58,21 +59,20 @@ TEST(SetterFpState, GivesTheDefaultFactorAndLeavesTheCallersStateAsItWas) {
                 first[i] = bitsOf(helperState.firstChannelBoost.load(std::memory_order_relaxed));
                 second[i] = bitsOf(helperState.secondChannelBoost.load(std::memory_order_relaxed));
             }
-            fp::setControl(original.mxcsr, original.x87Control);
+            fp::restore(original);
 
-            EXPECT_EQ(before.mxcsr, state.mxcsr);
+            EXPECT_TRUE(fp::applied(before, state)) << fp::describe(before);
             for (std::size_t i = 0; i < COUNT; ++i) {
                 SCOPED_TRACE(testing::Message() << PERCENTAGES[i] << " %");
                 EXPECT_EQ(first[i], bitsOf(referenceFactor(PERCENTAGES[i])));
                 EXPECT_EQ(second[i], bitsOf(referenceFactor(PERCENTAGES[COUNT - 1 - i])));
-                EXPECT_EQ(after[i].mxcsr, before.mxcsr) << std::hex << "MXCSR changed";
-                EXPECT_EQ(after[i].x87Control, before.x87Control) << std::hex << "x87 control word changed";
-                EXPECT_EQ(after[i].x87Status, before.x87Status) << std::hex << "x87 status word changed";
+                EXPECT_TRUE(after[i] == before) << "state changed from " << fp::describe(before) << " to "
+                                                << fp::describe(after[i]);
                 ++calls;
             }
         }
     kelvraHelper_audio_setBoostPercentages(100, 100);
-    std::cout << calls << " settings made in " << 2 * fp::hostileStates(0, true, false).size() << " states\n";
+    std::cout << calls << " settings made in " << 2 * fp::hostileStates(original, true, false).size() << " states\n";
 }
 
 namespace {
@@ -88,9 +88,9 @@ TEST_P(DspFpState, ExactAndSilentOnAnAudioThreadInAnyState) {
         tables.push_back(referenceTable(referenceFactor(percentage)));
 
     const bool noFloatingPoint = path().arithmetic == BoostArithmetic::integer;  // precision flag and mask too
-    const std::uint32_t forbiddenFlags = noFloatingPoint ? fp::FLAGS : fp::FLAGS & ~fp::PRECISION_FLAG;
+    const std::uint32_t forbiddenFlags = noFloatingPoint ? fp::ALL_RAISED : fp::ALL_RAISED & ~fp::PRECISION_RAISED;
     const fp::State original = fp::current();
-    for (const fp::Hostile &state : fp::hostileStates(original.x87Control, noFloatingPoint, false)) {
+    for (const fp::Hostile &state : fp::hostileStates(original, noFloatingPoint, false)) {
         SCOPED_TRACE(state.name);
         constexpr std::size_t COUNT = std::size(PERCENTAGES);
         std::vector<std::vector<std::int16_t>> monoOut(COUNT, mono), stereoOut(COUNT, stereo);
@@ -98,24 +98,24 @@ TEST_P(DspFpState, ExactAndSilentOnAnAudioThreadInAnyState) {
         std::thread audio([&] {
             for (std::size_t i = 0; i < COUNT; ++i) {
                 // Set from this thread too: the setter may be called from any.
-                fp::setControl(state.mxcsr, state.x87Control);
+                fp::apply(state);
                 kelvraHelper_audio_setBoostPercentages(PERCENTAGES[i], PERCENTAGES[(i + 1) % COUNT]);
                 boost(1, monoOut[i]);
                 afterMono[i] = fp::current();
-                fp::setControl(state.mxcsr, state.x87Control);
+                fp::apply(state);
                 boost(2, stereoOut[i]);
                 afterStereo[i] = fp::current();
             }
-            fp::setControl(original.mxcsr, original.x87Control);
+            fp::restore(original);
         });
         audio.join();
 
         for (std::size_t i = 0; i < COUNT; ++i) {
             SCOPED_TRACE(testing::Message() << PERCENTAGES[i] << " % / " << PERCENTAGES[(i + 1) % COUNT] << " %");
-            EXPECT_EQ(afterMono[i].mxcsr & forbiddenFlags, 0u) << std::hex << "mono raised MXCSR flags " << afterMono[i].mxcsr;
-            EXPECT_EQ(afterStereo[i].mxcsr & forbiddenFlags, 0u) << std::hex << "stereo raised MXCSR flags "
-                                                                 << afterStereo[i].mxcsr;
-            EXPECT_EQ(afterStereo[i].x87Status & fp::X87_MASKS, 0u) << "an x87 exception was flagged";
+            EXPECT_EQ(fp::raisedFlags(afterMono[i]) & forbiddenFlags, 0u) << "mono raised flags: "
+                                                                          << fp::describe(afterMono[i]);
+            EXPECT_EQ(fp::raisedFlags(afterStereo[i]) & forbiddenFlags, 0u) << "stereo raised flags: "
+                                                                            << fp::describe(afterStereo[i]);
             const std::vector<std::int16_t> &first = tables[i], &second = tables[(i + 1) % COUNT];
             std::size_t wrong = 0;
             for (std::size_t k = 0; k < 65536; ++k)

@@ -14,8 +14,6 @@
 
 namespace {
 
-using namespace cpuid;
-
 // A vendor library of the test's own that makes any stream with the given
 // channel count and records the DSP function attached to it.
 vendor::DWORD fakeChannels = 0;
@@ -35,6 +33,16 @@ vendor::HDSP VENDOR_CALL fakeChannelSetDsp(vendor::DWORD, vendor::DspProc proc, 
     return 3;
 }
 vendor::BOOL VENDOR_CALL fakeChannelFree(vendor::DWORD) { return 1; }
+
+// The first path of the list that runs on the features, and none before it.
+void expectFirstThatRuns(const BoostPath &chosen, unsigned features) {
+    EXPECT_TRUE(runsOn(chosen, features)) << chosen.name << " chosen on a machine that lacks what it needs";
+    for (const BoostPath *earlier = BOOST_PATHS; earlier != &chosen; ++earlier)
+        EXPECT_FALSE(runsOn(*earlier, features)) << earlier->name << " runs and comes before " << chosen.name;
+}
+
+#if KELVRA_X86
+using namespace cpuid;
 
 // A machine with AVX2 whose operating system saves the AVX state.
 constexpr CpuReport AVX2_MACHINE{0xD, LEAF1_ECX_OSXSAVE | LEAF1_ECX_AVX | (1u << 0) | (1u << 19), LEAF7_EBX_AVX2 | 1u,
@@ -79,15 +87,11 @@ const Machine MACHINES[] = {
     {"XCR0 state bits in its high half only", withXcr0(AVX2_MACHINE, std::uint64_t{0x6} << 32), false},
 };
 
-// The first path of the list that runs on the features, and none before it.
-void expectFirstThatRuns(const BoostPath &chosen, unsigned features) {
-    EXPECT_TRUE(runsOn(chosen, features)) << chosen.name << " chosen on a machine that lacks what it needs";
-    for (const BoostPath *earlier = BOOST_PATHS; earlier != &chosen; ++earlier)
-        EXPECT_FALSE(runsOn(*earlier, features)) << earlier->name << " runs and comes before " << chosen.name;
-}
+#endif
 
 }  // namespace
 
+#if KELVRA_X86
 TEST(CpuDispatch, Avx2OnlyWhereTheProcessorHasItAndTheSystemSavesItsState) {
     for (const Machine &machine : MACHINES) {
         SCOPED_TRACE(machine.name);
@@ -105,9 +109,12 @@ TEST(CpuDispatch, Avx2OnlyWhereTheProcessorHasItAndTheSystemSavesItsState) {
     }
 }
 
+#endif
+
 TEST(CpuDispatch, TheFirstPathThatRunsIsChosenAndTheLastRunsEverywhere) {
-    EXPECT_EQ(BASELINE_BOOST_PATH.needs, unsigned{CPU_SSE2});
-    for (unsigned features : {unsigned{CPU_SSE2}, CPU_SSE2 | CPU_AVX2, ~0u}) {
+    EXPECT_EQ(PORTABLE_BOOST_PATH.needs, 0u);
+    EXPECT_EQ(&chooseBoostPath(0), &PORTABLE_BOOST_PATH);
+    for (unsigned features : {0u, BASELINE_CPU_FEATURES, ~0u}) {
         SCOPED_TRACE(testing::Message() << "features " << features);
         expectFirstThatRuns(chooseBoostPath(features), features);
     }
@@ -117,16 +124,22 @@ TEST(PathChoice, AttachChoosesFromWhatThisMachineReports) {
     HelperStateGuard guard;
     helperState.boostPath = nullptr;
     helperProcessAttach();
+#if KELVRA_X86
     EXPECT_EQ(helperState.boostPath, &chooseBoostPath(cpuFeaturesFrom(readCpuReport())));
+#else
+    EXPECT_EQ(helperState.boostPath, &chooseBoostPath(BASELINE_CPU_FEATURES));
+#endif
     std::cout << "this machine runs the " << helperState.boostPath->name << " path\n";
 }
 
+#if KELVRA_X86
 // The compiler's runtime has its own check of the processor and of the
 // operating system's register saving; the two must agree.
 TEST(PathChoice, Avx2DetectionAgreesWithTheCompilersRuntime) {
     __builtin_cpu_init();
     EXPECT_EQ((cpuFeatures() & CPU_AVX2) != 0, __builtin_cpu_supports("avx2") != 0);
 }
+#endif
 
 TEST(PathChoice, LoadsAttachTheChosenPath) {
     HelperStateGuard guard;
