@@ -61,6 +61,11 @@ function(instructions_of symbol variable)
     set(found "")
     set(addresses "")
     foreach(line IN LISTS lines)
+        # A PE file's import thunks follow the last function of .text with no
+        # symbol of their own between: the function has ended there.
+        if(line MATCHES "^ *[0-9a-f]+:\tjmp +\\*.*<__imp_")
+            break()
+        endif()
         if(line MATCHES "^ *([0-9a-f]+):\t(.*)$")
             list(APPEND addresses "${CMAKE_MATCH_1}")
             list(APPEND found "${CMAKE_MATCH_2}")
