@@ -17,6 +17,11 @@ else()
         if(result EQUAL 0 AND commit_time MATCHES "^[0-9]+$")
             set(KELVRA_SOURCE_DATE_EPOCH ${commit_time})
         endif()
+        # A new commit or checkout configures again, so that a build tree's
+        # time stamps follow HEAD.
+        if(EXISTS ${PROJECT_SOURCE_DIR}/.git/logs/HEAD)
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/.git/logs/HEAD)
+        endif()
     endif()
 endif()
 if(NOT KELVRA_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
