@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds the library for Linux and for 32- and 64-bit Windows, then runs the
-# example host on a short generated stereo file with each build (the Windows
-# ones under Wine): the first channel boosted to 150 %, the second silenced.
+# Builds the library for Linux (x86-64 and 64-bit ARM) and for 32- and
+# 64-bit Windows, then runs the example host on a short generated stereo file
+# with each build (the Windows ones under Wine, the ARM one under qemu-user):
+# the first channel boosted to 150 %, the second silenced.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-presets=(native win32 win64)
+presets=(native win32 win64 linux-aarch64)
 for preset in "${presets[@]}"; do
     echo "=== building $preset"
     cmake --preset "$preset" >/dev/null
@@ -21,6 +22,9 @@ for preset in "${presets[@]}"; do
     win32 | win64)
         run=("$PWD/cmake/wine-run.sh" "$preset" "$PWD/build/$preset/wineprefix")
         suffix=.exe
+        ;;
+    linux-aarch64)
+        run=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
         ;;
     esac
     echo
