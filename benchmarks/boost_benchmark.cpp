@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "boost_reference.h"
 #include "kernels.h"
 #include "timer.h"
 
@@ -49,11 +50,10 @@ struct Stats {
     double fastest, median, p99;  // ns per sample
 };
 
-Stats statsOf(std::vector<double> nanoseconds, std::size_t samples) {
-    std::sort(nanoseconds.begin(), nanoseconds.end());
+Stats statsOf(std::vector<double> nsPerSample) {
+    std::sort(nsPerSample.begin(), nsPerSample.end());
     const auto at = [&](double quantile) {
-        return nanoseconds[static_cast<std::size_t>(quantile * static_cast<double>(nanoseconds.size() - 1))] /
-               static_cast<double>(samples);
+        return nsPerSample[static_cast<std::size_t>(quantile * static_cast<double>(nsPerSample.size() - 1))];
     };
     return {at(0), at(0.5), at(0.99)};
 }
@@ -69,13 +69,10 @@ std::vector<std::int16_t> noise(std::size_t samples) {
     return out;
 }
 
-// Samples at a fixed offset into whole pages. Where buffers lie relative to
-// each other modulo 4096 bytes changes what the processor's store
-// forwarding makes of a copy followed by a kernel (0.056 or 0.083 ns per
-// sample for the same fixed-point loop here), so the benchmark fixes it
-// rather than leaving it to the heap: the working buffer at offset 0, its
-// source at 1024 and memcpy's destination at 2048, never within 64 bytes of
-// each other.
+// Samples at a fixed offset into whole pages, so that where the buffers lie
+// relative to each other modulo 4096 bytes is the same in every run rather
+// than the heap's choice: the working buffer at offset 0, its source at 1024
+// and memcpy's destination at 2048, never within 64 bytes of each other.
 class PlacedSamples {
 public:
     PlacedSamples(std::size_t samples, std::size_t offsetBytes)
@@ -85,7 +82,6 @@ public:
     }
     std::int16_t *data() const { return data_; }
     void assign(const std::vector<std::int16_t> &from) { std::memcpy(data_, from.data(), samples_ * 2); }
-    std::vector<std::int16_t> samples() const { return {data_, data_ + samples_}; }
 
 private:
     static constexpr std::size_t PAGE = 4096;
@@ -94,19 +90,6 @@ private:
     std::int16_t *data_;
 };
 
-
-// Every sample value once per channel: in order in the first, and for
-// stereo in another order in the second (40503 is odd, so i * 40503 mod
-// 65536 is a permutation).
-std::vector<std::int16_t> everySample(unsigned channels) {
-    std::vector<std::int16_t> samples(65536 * channels);
-    for (std::size_t i = 0; i < 65536; ++i) {
-        samples[i * channels] = static_cast<std::int16_t>(static_cast<int>(i) - 32768);
-        if (channels == 2)
-            samples[2 * i + 1] = static_cast<std::int16_t>(static_cast<int>(i * 40503 % 65536) - 32768);
-    }
-    return samples;
-}
 
 // One row's buffers: copies enough that a batch covers BATCH_BYTES.
 constexpr std::size_t BATCH_BYTES = 64 * 1024;
@@ -198,7 +181,7 @@ int main(int argc, char **argv) {
     for (const Setting &setting : SETTINGS)
         for (unsigned channels : {1u, 2u}) {
             setPercentages(setting.first, channels == 2 ? setting.second : setting.first);
-            const std::vector<std::int16_t> input = everySample(channels);
+            const std::vector<std::int16_t> input = channels == 1 ? everySampleMono() : everySampleStereo();
             std::vector<std::int16_t> expected = input;
             SCALAR.run(Buffer{expected.data(), expected.size() * 2, channels, nullptr});
             for (const Kernel &kernel : kernels)
@@ -249,7 +232,7 @@ int main(int argc, char **argv) {
     std::vector<std::vector<double>> medians(rows.size(), std::vector<double>(kernels.size()));
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t k = 0; k < kernels.size(); ++k) {
-            const Stats stats = statsOf(rows[r].times[k], 1);
+            const Stats stats = statsOf(rows[r].times[k]);
             medians[r][k] = stats.median;
             std::printf("%-6s %3zu KiB %-11s %-20s %8.3f %8.3f %8.3f\n", rows[r].channels == 1 ? "mono" : "stereo",
                         rows[r].kib, rows[r].setting->name, kernels[k].name.c_str(), stats.fastest, stats.median,

@@ -43,12 +43,11 @@ if(WIN32)
     if(KELVRA_MSVC_IMPORT_LIBRARY)
         install(FILES ${KELVRA_MSVC_IMPORT_LIBRARY} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library)
     endif()
-    set(installed_library ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:kelvraHelper>)
     set(library_dir ${CMAKE_INSTALL_BINDIR})
 else()
-    set(installed_library ${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:kelvraHelper>)
     set(library_dir ${CMAKE_INSTALL_LIBDIR})
 endif()
+set(installed_library ${library_dir}/$<TARGET_FILE_NAME:kelvraHelper>)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION ${KELVRA_DOC_DIR}
     COMPONENT library)
 install(FILES ${PROJECT_SOURCE_DIR}/doc/host-authors.md DESTINATION ${KELVRA_DOC_DIR} RENAME README.md

@@ -8,11 +8,7 @@
 # scripts/release.sh then removes what the archive formats still record of
 # the packing itself.
 if(WIN32)
-    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-        set(KELVRA_RELEASE_PLATFORM win64)
-    else()
-        set(KELVRA_RELEASE_PLATFORM win32)
-    endif()
+    set(KELVRA_RELEASE_PLATFORM ${KELVRA_WINDOWS_PLATFORM})
     set(CPACK_GENERATOR ZIP)
 else()
     string(TOLOWER "linux-${CMAKE_SYSTEM_PROCESSOR}" KELVRA_RELEASE_PLATFORM)

@@ -18,6 +18,12 @@ set(kelvra_gcc_like "$<OR:$<COMPILE_LANG_AND_ID:C,GNU,Clang>,$<COMPILE_LANG_AND_
 target_compile_options(kelvraHelper_build_settings INTERFACE "$<${kelvra_gcc_like}:-Wall;-Wextra>")
 
 if(WIN32)
+    # win32 or win64: the Wine architecture and the release archives' name.
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+        set(KELVRA_WINDOWS_PLATFORM win64)
+    else()
+        set(KELVRA_WINDOWS_PLATFORM win32)
+    endif()
     if(CMAKE_SIZEOF_VOID_P EQUAL 4)
         # SSE2 scalar floating point, so that no result depends on the x87
         # control word that a host may change; realign the stack because
@@ -31,14 +37,9 @@ if(WIN32)
     if(CMAKE_CROSSCOMPILING)
         # Windows programs of the build run under Wine, in a prefix of the
         # build's own made for this architecture.
-        if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-            set(KELVRA_WINE_ARCH win64)
-        else()
-            set(KELVRA_WINE_ARCH win32)
-        endif()
         set(KELVRA_WINE_PREFIX ${PROJECT_BINARY_DIR}/wineprefix)
         set(CMAKE_CROSSCOMPILING_EMULATOR
-            ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh ${KELVRA_WINE_ARCH} ${KELVRA_WINE_PREFIX})
+            ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh ${KELVRA_WINDOWS_PLATFORM} ${KELVRA_WINE_PREFIX})
     endif()
 else()
     # Unique symbols would keep a library from ever being unloaded.

@@ -24,6 +24,10 @@ constexpr unsigned DEFAULT_MXCSR = 0x1F80;
 constexpr unsigned long long DEFAULT_FPCR = 0;
 // The same, for a SIMD and floating-point register.
 #define KELVRA_PIN_IN_REGISTER(value) __asm__ volatile("" : "+w"(value))
+#else
+// Elsewhere the control register is not touched, so nothing is to be kept
+// apart from it.
+#define KELVRA_PIN_IN_REGISTER(value) static_cast<void>(value)
 #endif
 
 }  // namespace
@@ -43,14 +47,10 @@ float boostFactorFromPercentage(std::int32_t percentage) {
     __builtin_aarch64_set_fpcr64(DEFAULT_FPCR);
 #endif
     double product = static_cast<double>(percentage);
-#if defined(KELVRA_PIN_IN_REGISTER)
     KELVRA_PIN_IN_REGISTER(product);
-#endif
     product *= 0.01;
     float factor = static_cast<float>(product);
-#if defined(KELVRA_PIN_IN_REGISTER)
     KELVRA_PIN_IN_REGISTER(factor);
-#endif
 #if KELVRA_X86
     _mm_setcsr(callerState);
 #elif KELVRA_AARCH64

@@ -76,11 +76,10 @@ int spawnAndWait(const std::string &target, const std::vector<std::string> &targ
     std::vector<std::string> command = childEmulator();
     command.push_back(target);
     command.insert(command.end(), targetArgs.begin(), targetArgs.end());
-    const std::string program = command.front();
-    const std::vector<std::string> args(command.begin() + 1, command.end());
-    std::vector<char *> argv{const_cast<char *>(program.c_str())};
-    for (const std::string &arg : args)
-        argv.push_back(const_cast<char *>(arg.c_str()));
+    const std::string &program = command.front();
+    std::vector<char *> argv;
+    for (std::string &part : command)
+        argv.push_back(part.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

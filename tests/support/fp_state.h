@@ -152,14 +152,12 @@ struct Hostile {
     std::uint64_t fpsr;
 };
 
-inline void apply(const Hostile &state) {
-    __builtin_aarch64_set_fpsr64(state.fpsr);
-    __builtin_aarch64_set_fpcr64(state.fpcr);
+inline void setState(std::uint64_t fpcr, std::uint64_t fpsr) {
+    __builtin_aarch64_set_fpsr64(fpsr);
+    __builtin_aarch64_set_fpcr64(fpcr);
 }
-inline void restore(const State &state) {
-    __builtin_aarch64_set_fpsr64(state.fpsr);
-    __builtin_aarch64_set_fpcr64(state.fpcr);
-}
+inline void apply(const Hostile &state) { setState(state.fpcr, state.fpsr); }
+inline void restore(const State &state) { setState(state.fpcr, state.fpsr); }
 // Whether the rounding mode, flush-to-zero and default NaN are the hostile
 // state's (trap enables are optional in the architecture).
 inline bool applied(const State &now, const Hostile &state) {
