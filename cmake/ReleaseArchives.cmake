@@ -1,7 +1,8 @@
 # The release archives, made by CPack from the two install components:
 #   kelvraHelper-<version>-<platform>.zip|.tar.gz        the package
 #   kelvraHelper-<version>-<platform>-debug.zip|.tar.gz  the debug file
-# with platform win32, win64 or linux-<processor>. Both unpack into the same
+# with platform win32, win64, linux-armhf or linux-<processor> (x86_64,
+# i686, aarch64). Both unpack into the same
 # folder, kelvraHelper-<version>-<platform>/, so that the debug file lands
 # beside the library. Every staged file and folder gets the build's time
 # and fixed modes before packing (cmake/ReleaseStaging.cmake);
@@ -10,6 +11,10 @@
 if(WIN32)
     set(KELVRA_RELEASE_PLATFORM ${KELVRA_WINDOWS_PLATFORM})
     set(CPACK_GENERATOR ZIP)
+elseif(KELVRA_INSTRUCTION_SET STREQUAL "arm")
+    # Named for the ABI, as Debian and the vendor name such builds.
+    set(KELVRA_RELEASE_PLATFORM linux-armhf)
+    set(CPACK_GENERATOR TGZ)
 else()
     string(TOLOWER "linux-${CMAKE_SYSTEM_PROCESSOR}" KELVRA_RELEASE_PLATFORM)
     set(CPACK_GENERATOR TGZ)

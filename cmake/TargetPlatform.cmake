@@ -5,17 +5,26 @@
 add_library(kelvraHelper_build_settings INTERFACE)
 
 # The instruction set, for the boost paths that exist per set: x86, aarch64,
-# or none of the two (the portable path alone).
+# arm (32-bit), or none of these (the portable path alone).
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86|x86_64|AMD64|i[3-6]86)$")
     set(KELVRA_INSTRUCTION_SET x86)
 elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
     set(KELVRA_INSTRUCTION_SET aarch64)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(arm|armv7.*|armhf)$")
+    set(KELVRA_INSTRUCTION_SET arm)
 else()
     set(KELVRA_INSTRUCTION_SET other)
 endif()
 
 set(kelvra_gcc_like "$<OR:$<COMPILE_LANG_AND_ID:C,GNU,Clang>,$<COMPILE_LANG_AND_ID:CXX,GNU,Clang>>")
 target_compile_options(kelvraHelper_build_settings INTERFACE "$<${kelvra_gcc_like}:-Wall;-Wextra>")
+
+# 32-bit x86, on Windows and Linux alike: SSE2 is the baseline, and scalar
+# floating point uses it rather than the x87 unit, so that no result depends
+# on the x87 control word that a host may change.
+if(KELVRA_INSTRUCTION_SET STREQUAL "x86" AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+    target_compile_options(kelvraHelper_build_settings INTERFACE "$<${kelvra_gcc_like}:-msse2;-mfpmath=sse>")
+endif()
 
 if(WIN32)
     # win32 or win64: the Wine architecture and the release archives' name.
@@ -25,11 +34,10 @@ if(WIN32)
         set(KELVRA_WINDOWS_PLATFORM win32)
     endif()
     if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-        # SSE2 scalar floating point, so that no result depends on the x87
-        # control word that a host may change; realign the stack because
-        # hosts and the audio library may call in with 4-byte alignment.
-        target_compile_options(kelvraHelper_build_settings INTERFACE
-            "$<${kelvra_gcc_like}:-msse2;-mfpmath=sse;-mstackrealign>")
+        # The 32-bit Windows ABI promises a callee only 4-byte stack
+        # alignment: realign where 16 bytes are needed, because hosts and
+        # the audio library may call in so.
+        target_compile_options(kelvraHelper_build_settings INTERFACE "$<${kelvra_gcc_like}:-mstackrealign>")
     endif()
     # Link the compiler's runtime into every binary: user machines have no
     # libgcc, libstdc++ or libwinpthread DLL.
@@ -45,3 +53,8 @@ else()
     # Unique symbols would keep a library from ever being unloaded.
     target_compile_options(kelvraHelper_build_settings INTERFACE "$<$<COMPILE_LANG_AND_ID:CXX,GNU>:-fno-gnu-unique>")
 endif()
+
+# What the sources of DSP functions are compiled with, beyond the rest: no
+# jump tables, so that every branch in them is direct (the binary check's
+# fixtures take the same).
+set(KELVRA_DSP_COMPILE_OPTIONS "$<${kelvra_gcc_like}:-fno-jump-tables>")

@@ -4,6 +4,7 @@
 # made for it: Wine would otherwise pick a new prefix's architecture from
 # what is installed.
 #   wine-run.sh win32|win64 PREFIX PROGRAM [ARGS]
+#   wine-run.sh win32|win64 PREFIX          only makes the prefix
 set -e
 export WINEARCH="$1"
 export WINEPREFIX="$(realpath -m "$2")"
@@ -17,4 +18,5 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
         [ -f "$WINEPREFIX/system.reg" ] || { wine wineboot --init && wineserver -w; } >/dev/null 2>&1
     ) 9>"$WINEPREFIX.lock"
 fi
+[ $# -eq 0 ] && exit 0
 exec wine "$@"

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the library for Linux (x86-64 and 64-bit ARM) and for 32- and
-# 64-bit Windows, then runs the example host on a short generated stereo file
-# with each build (the Windows ones under Wine, the ARM one under qemu-user):
-# the first channel boosted to 150 %, the second silenced.
+# Builds the library for Linux (x86-64, 64-bit ARM, 32-bit ARM and 32-bit
+# x86) and for 32- and 64-bit Windows, then runs the example host on a short
+# generated stereo file with each build (the Windows ones under Wine, the ARM
+# ones under qemu-user): the first channel boosted to 150 %, the second
+# silenced.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-presets=(native win32 win64 linux-aarch64)
+presets=(native win32 win64 linux-aarch64 linux-armhf linux-i686)
 for preset in "${presets[@]}"; do
     echo "=== building $preset"
     cmake --preset "$preset" >/dev/null
@@ -25,6 +26,9 @@ for preset in "${presets[@]}"; do
         ;;
     linux-aarch64)
         run=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
+        ;;
+    linux-armhf)
+        run=(qemu-arm -L /usr/arm-linux-gnueabihf)
         ;;
     esac
     echo

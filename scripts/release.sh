@@ -2,7 +2,7 @@
 # Builds the release of every target and writes its archives to dist/ (or the
 # folder given), with SHA256SUMS over them:
 #   kelvraHelper-<version>-win32.zip, -win64.zip, -linux-x86_64.tar.gz,
-#   -linux-aarch64.tar.gz
+#   -linux-aarch64.tar.gz, -linux-armhf.tar.gz, -linux-i686.tar.gz
 #   and the same names with -debug: the debug files.
 # The bytes depend only on the source: time stamps come from SOURCE_DATE_EPOCH
 # when it is set, else from the commit time of HEAD, else 0.
@@ -34,7 +34,7 @@ normalise_tarball() {
 
 rm -rf "$out"
 mkdir -p "$out"
-for target in native win32 win64 linux-aarch64; do
+for target in native win32 win64 linux-aarch64 linux-armhf linux-i686; do
     build="$PWD/build/release-$target"
     echo "=== $target"
     rm -rf "$build"

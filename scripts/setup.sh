@@ -2,9 +2,12 @@
 # Installs what the build and the tests need on a Debian machine, and only
 # what is missing: CMake, Ninja and pkg-config, GoogleTest (built and as
 # sources, for the cross builds), valgrind, mingw-w64 for 32- and 64-bit
-# Windows (POSIX thread model), Wine with its 32- and 64-bit parts, and the
-# LLVM tools that make and test the MSVC-style import libraries, and
-# strip-nondeterminism for the release archives.
+# Windows (POSIX thread model), Wine with its 32- and 64-bit parts, the LLVM
+# tools that make and test the MSVC-style import libraries, the cross
+# compilers for 64-bit ARM, 32-bit ARM (armhf) and 32-bit x86 Linux with
+# qemu-user to run the ARM programs, Debian's i386 C and C++ runtimes (with
+# the C library's debug symbols, which valgrind needs) to run the i686 ones,
+# and strip-nondeterminism for the release archives.
 set -euo pipefail
 
 packages=(
@@ -13,7 +16,8 @@ packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine32:i386 wine64 strip-nondeterminism
     clang-14 lld-14 llvm-14
-    g++-aarch64-linux-gnu qemu-user
+    g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user
+    g++-i686-linux-gnu libc6:i386 libstdc++6:i386 libgcc-s1:i386 libc6-dbg:i386
 )
 
 missing=()

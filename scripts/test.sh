@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Runs every test on every target: the native suite, the native suite under
 # AddressSanitizer with UndefinedBehaviorSanitizer, the concurrency tests
-# under ThreadSanitizer, and the 32- and 64-bit Windows suites under Wine.
+# under ThreadSanitizer, the 32- and 64-bit Windows suites under Wine, the
+# 64- and 32-bit ARM Linux suites under qemu-user and the 32-bit x86 Linux
+# suite natively.
 # Exits non-zero when any build or test fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
 
-presets=(native native-asan native-tsan win32 win64 linux-aarch64)
+presets=(native native-asan native-tsan win32 win64 linux-aarch64 linux-armhf linux-i686)
 failed=()
 for preset in "${presets[@]}"; do
     echo "=== $preset"

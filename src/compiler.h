@@ -9,11 +9,17 @@
 #endif
 
 // The instruction sets with boost paths of their own; every other build has
-// the portable path alone.
+// the portable path alone. KELVRA_ARM is both ARM sets, whose NEON path is
+// one source: 64-bit (KELVRA_AARCH64) and 32-bit with the hard-float ABI
+// (KELVRA_ARM32, ARMv7, where NEON is optional).
 #if defined(__x86_64__) || defined(__i386__)
 #define KELVRA_X86 1
 #elif defined(__aarch64__)
+#define KELVRA_ARM 1
 #define KELVRA_AARCH64 1
+#elif defined(__arm__) && defined(__ARM_PCS_VFP)
+#define KELVRA_ARM 1
+#define KELVRA_ARM32 1
 #endif
 
 #define KELVRA_ALWAYS_INLINE inline __attribute__((always_inline))

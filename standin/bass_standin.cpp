@@ -1,6 +1,10 @@
 // Stand-in of the core audio library for tests: opens 16-bit PCM WAV files as
 // streams, makes tempo streams for the add-on stand-in, and runs attached DSP
 // functions when a test plays a stream. Every call is recorded.
+//
+// Like the C library it stands in for, it lets no exception out of an entry
+// point: what it cannot do (a file it cannot open or read, a directory among
+// them; memory it cannot get) is a result of 0.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -71,6 +75,16 @@ DWORD finish(StandInCall call, DWORD result) {
 }
 
 bool isFailing(const char *entryPoint) { return failing.count(entryPoint) != 0; }
+
+// Runs an entry point's body and gives failed for any exception it throws.
+template <typename Result, typename Body>
+Result orOnException(Result failed, Body body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return failed;
+    }
+}
 
 void freeStream(DWORD handle) {
     auto it = streams.find(handle);
@@ -153,177 +167,216 @@ extern "C" {
 #ifndef STANDIN_LACKS_BASS_StreamCreateFile
 STANDIN_EXPORT DWORD STANDIN_STDCALL BASS_StreamCreateFile(BOOL mem, const void *file, QWORD offset, QWORD length,
                                                             DWORD flags) {
-    std::lock_guard<std::mutex> guard(lock);
-    StandInCall call = newCall("BASS_StreamCreateFile", 0);
-    call.mem = mem;
-    call.hasFile = file != nullptr;
-    if (file)
-        std::strncpy(call.file, static_cast<const char *>(file), sizeof call.file - 1);
-    call.offset = offset;
-    call.length = length;
-    call.flags = flags;
+    return orOnException<DWORD>(0, [&]() -> DWORD {
+        std::lock_guard<std::mutex> guard(lock);
+        StandInCall call = newCall("BASS_StreamCreateFile", 0);
+        call.mem = mem;
+        call.hasFile = file != nullptr;
+        if (file)
+            std::strncpy(call.file, static_cast<const char *>(file), sizeof call.file - 1);
+        call.offset = offset;
+        call.length = length;
+        call.flags = flags;
 
-    // Only whole files by name are supported here.
-    WavData wav;
-    if (isFailing(call.entryPoint) || mem || !file || offset || length ||
-        !readWav(static_cast<const char *>(file), wav))
-        return finish(call, 0);
-    const DWORD handle = nextHandle++;
-    Stream &stream = streams[handle];
-    stream.freq = wav.sampleRate;
-    stream.chans = wav.channels;
-    stream.flags = flags;
-    stream.filename = static_cast<const char *>(file);
-    stream.samples = std::move(wav.samples);
-    return finish(call, handle);
+        // Only whole files by name are supported here.
+        WavData wav;
+        if (isFailing(call.entryPoint) || mem || !file || offset || length ||
+            !readWav(static_cast<const char *>(file), wav))
+            return finish(call, 0);
+        const DWORD handle = nextHandle++;
+        Stream &stream = streams[handle];
+        stream.freq = wav.sampleRate;
+        stream.chans = wav.channels;
+        stream.flags = flags;
+        stream.filename = static_cast<const char *>(file);
+        stream.samples = std::move(wav.samples);
+        return finish(call, handle);
+    });
 }
 #endif
 
 #ifndef STANDIN_LACKS_BASS_ChannelSetDSP
 STANDIN_EXPORT DWORD STANDIN_STDCALL BASS_ChannelSetDSP(DWORD handle, DspFunction proc, void *user, int priority) {
-    std::lock_guard<std::mutex> guard(lock);
-    StandInCall call = newCall("BASS_ChannelSetDSP", handle);
-    call.proc = reinterpret_cast<void *>(proc);
-    call.user = user;
-    call.priority = priority;
-    auto it = streams.find(handle);
-    if (isFailing(call.entryPoint) || it == streams.end() || !proc)
-        return finish(call, 0);
-    const Dsp dsp{nextHandle++, proc, user, priority};
-    auto &dsps = it->second.dsps;
-    dsps.insert(std::find_if(dsps.begin(), dsps.end(), [&](const Dsp &d) { return d.priority < priority; }), dsp);
-    return finish(call, dsp.handle);
+    return orOnException<DWORD>(0, [&]() -> DWORD {
+        std::lock_guard<std::mutex> guard(lock);
+        StandInCall call = newCall("BASS_ChannelSetDSP", handle);
+        call.proc = reinterpret_cast<void *>(proc);
+        call.user = user;
+        call.priority = priority;
+        auto it = streams.find(handle);
+        if (isFailing(call.entryPoint) || it == streams.end() || !proc)
+            return finish(call, 0);
+        const Dsp dsp{nextHandle++, proc, user, priority};
+        auto &dsps = it->second.dsps;
+        dsps.insert(std::find_if(dsps.begin(), dsps.end(), [&](const Dsp &d) { return d.priority < priority; }), dsp);
+        return finish(call, dsp.handle);
+    });
 }
 #endif
 
 #ifndef STANDIN_LACKS_BASS_ChannelGetInfo
 STANDIN_EXPORT BOOL STANDIN_STDCALL BASS_ChannelGetInfo(DWORD handle, ChannelInfoRecord *info) {
-    std::lock_guard<std::mutex> guard(lock);
-    StandInCall call = newCall("BASS_ChannelGetInfo", handle);
-    auto it = streams.find(handle);
-    if (isFailing(call.entryPoint) || it == streams.end() || !info)
-        return static_cast<BOOL>(finish(call, 0));
-    const Stream &stream = it->second;
-    // The whole record is written, as the real library does.
-    *info = ChannelInfoRecord{stream.freq,
-                              stream.chans,
-                              stream.flags,
-                              stream.source ? CTYPE_TEMPO : CTYPE_WAV_PCM,
-                              16,
-                              0,
-                              0,
-                              stream.source ? nullptr : stream.filename.c_str()};
-    return static_cast<BOOL>(finish(call, 1));
+    return orOnException<BOOL>(0, [&]() -> BOOL {
+        std::lock_guard<std::mutex> guard(lock);
+        StandInCall call = newCall("BASS_ChannelGetInfo", handle);
+        auto it = streams.find(handle);
+        if (isFailing(call.entryPoint) || it == streams.end() || !info)
+            return static_cast<BOOL>(finish(call, 0));
+        const Stream &stream = it->second;
+        // The whole record is written, as the real library does.
+        *info = ChannelInfoRecord{stream.freq,
+                                  stream.chans,
+                                  stream.flags,
+                                  stream.source ? CTYPE_TEMPO : CTYPE_WAV_PCM,
+                                  16,
+                                  0,
+                                  0,
+                                  stream.source ? nullptr : stream.filename.c_str()};
+        return static_cast<BOOL>(finish(call, 1));
+    });
 }
 #endif
 
 #ifndef STANDIN_LACKS_BASS_ChannelFree
 STANDIN_EXPORT BOOL STANDIN_STDCALL BASS_ChannelFree(DWORD handle) {
-    std::lock_guard<std::mutex> guard(lock);
-    StandInCall call = newCall("BASS_ChannelFree", handle);
-    if (isFailing(call.entryPoint) || !streams.count(handle))
-        return static_cast<BOOL>(finish(call, 0));
-    freeStream(handle);
-    return static_cast<BOOL>(finish(call, 1));
+    return orOnException<BOOL>(0, [&]() -> BOOL {
+        std::lock_guard<std::mutex> guard(lock);
+        StandInCall call = newCall("BASS_ChannelFree", handle);
+        if (isFailing(call.entryPoint) || !streams.count(handle))
+            return static_cast<BOOL>(finish(call, 0));
+        freeStream(handle);
+        return static_cast<BOOL>(finish(call, 1));
+    });
 }
 #endif
 
 STANDIN_EXPORT std::uint32_t StandIn_TempoCreate(std::uint32_t source, std::uint32_t flags) {
-    std::lock_guard<std::mutex> guard(lock);
-    StandInCall call = newCall("BASS_FX_TempoCreate", source);
-    call.flags = flags;
-    // The add-on only accepts decoding streams as sources.
-    auto it = streams.find(source);
-    if (isFailing(call.entryPoint) || it == streams.end() || !(it->second.flags & STREAM_DECODE))
-        return finish(call, 0);
-    const DWORD handle = nextHandle++;
-    Stream tempo;
-    tempo.freq = it->second.freq;
-    tempo.chans = it->second.chans;
-    tempo.flags = flags & ~FX_FREESOURCE;
-    tempo.source = source;
-    tempo.ownsSource = (flags & FX_FREESOURCE) != 0;
-    streams[handle] = std::move(tempo);
-    return finish(call, handle);
+    return orOnException<std::uint32_t>(0, [&]() -> std::uint32_t {
+        std::lock_guard<std::mutex> guard(lock);
+        StandInCall call = newCall("BASS_FX_TempoCreate", source);
+        call.flags = flags;
+        // The add-on only accepts decoding streams as sources.
+        auto it = streams.find(source);
+        if (isFailing(call.entryPoint) || it == streams.end() || !(it->second.flags & STREAM_DECODE))
+            return finish(call, 0);
+        const DWORD handle = nextHandle++;
+        Stream tempo;
+        tempo.freq = it->second.freq;
+        tempo.chans = it->second.chans;
+        tempo.flags = flags & ~FX_FREESOURCE;
+        tempo.source = source;
+        tempo.ownsSource = (flags & FX_FREESOURCE) != 0;
+        streams[handle] = std::move(tempo);
+        return finish(call, handle);
+    });
 }
 
 STANDIN_EXPORT std::uint32_t StandIn_CallCount() {
-    std::lock_guard<std::mutex> guard(lock);
-    return static_cast<std::uint32_t>(calls.size());
+    return orOnException<std::uint32_t>(0, [&]() -> std::uint32_t {
+        std::lock_guard<std::mutex> guard(lock);
+        return static_cast<std::uint32_t>(calls.size());
+    });
 }
 
 STANDIN_EXPORT std::int32_t StandIn_GetCall(std::uint32_t index, StandInCall *call) {
-    std::lock_guard<std::mutex> guard(lock);
-    if (index >= calls.size() || !call)
-        return 0;
-    *call = calls[index];
-    return 1;
+    return orOnException<std::int32_t>(0, [&]() -> std::int32_t {
+        std::lock_guard<std::mutex> guard(lock);
+        if (index >= calls.size() || !call)
+            return 0;
+        *call = calls[index];
+        return 1;
+    });
 }
 
 STANDIN_EXPORT void StandIn_FailEntryPoint(const char *entryPoint, std::int32_t fail) {
-    std::lock_guard<std::mutex> guard(lock);
-    if (fail)
-        failing.insert(entryPoint);
-    else
-        failing.erase(entryPoint);
+    orOnException(0, [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        if (fail)
+            failing.insert(entryPoint);
+        else
+            failing.erase(entryPoint);
+        return 0;
+    });
 }
 
 STANDIN_EXPORT std::uint32_t StandIn_LiveStreams() {
-    std::lock_guard<std::mutex> guard(lock);
-    return static_cast<std::uint32_t>(streams.size());
+    return orOnException<std::uint32_t>(0, [&]() -> std::uint32_t {
+        std::lock_guard<std::mutex> guard(lock);
+        return static_cast<std::uint32_t>(streams.size());
+    });
 }
 
 STANDIN_EXPORT std::uint32_t StandIn_DspCount(std::uint32_t stream) {
-    std::lock_guard<std::mutex> guard(lock);
-    auto it = streams.find(stream);
-    return it == streams.end() ? 0 : static_cast<std::uint32_t>(it->second.dsps.size());
+    return orOnException<std::uint32_t>(0, [&]() -> std::uint32_t {
+        std::lock_guard<std::mutex> guard(lock);
+        auto it = streams.find(stream);
+        return it == streams.end() ? 0 : static_cast<std::uint32_t>(it->second.dsps.size());
+    });
 }
 
 STANDIN_EXPORT std::uint32_t StandIn_StartPlay(std::uint32_t stream, std::int16_t *out, std::uint32_t maxFrames,
                                               std::uint32_t bufferFrames) {
-    std::lock_guard<std::mutex> guard(lock);
-    if (!streams.count(stream) || !out || !bufferFrames)
-        return 0;
-    static std::uint32_t nextPlay = 1;
-    const std::uint32_t id = nextPlay++;
-    Play &play = plays[id];
-    play.thread = std::thread([&play, stream, out, maxFrames, bufferFrames] {
-        play.frames = playStream(stream, out, maxFrames, bufferFrames);
+    return orOnException<std::uint32_t>(0, [&]() -> std::uint32_t {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!streams.count(stream) || !out || !bufferFrames)
+            return 0;
+        static std::uint32_t nextPlay = 1;
+        const std::uint32_t id = nextPlay++;
+        Play &play = plays[id];
+        try {
+            // A play that fails part way has played what it wrote.
+            play.thread = std::thread([&play, stream, out, maxFrames, bufferFrames] {
+                play.frames = orOnException<std::uint32_t>(
+                    0, [&] { return playStream(stream, out, maxFrames, bufferFrames); });
+            });
+        } catch (...) {
+            plays.erase(id);
+            return 0;
+        }
+        return id;
     });
-    return id;
 }
 
 STANDIN_EXPORT std::uint32_t StandIn_FinishPlay(std::uint32_t id) {
-    std::thread thread;
-    Play *play = nullptr;
-    {
+    return orOnException<std::uint32_t>(0, [&]() -> std::uint32_t {
+        std::thread thread;
+        Play *play = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            auto it = plays.find(id);
+            if (it == plays.end())
+                return 0;
+            play = &it->second;
+            thread = std::move(play->thread);
+        }
+        thread.join();
         std::lock_guard<std::mutex> guard(lock);
-        auto it = plays.find(id);
-        if (it == plays.end())
-            return 0;
-        play = &it->second;
-        thread = std::move(play->thread);
-    }
-    thread.join();
-    std::lock_guard<std::mutex> guard(lock);
-    const std::uint32_t frames = play->frames;
-    plays.erase(id);
-    return frames;
+        const std::uint32_t frames = play->frames;
+        plays.erase(id);
+        return frames;
+    });
 }
 
 STANDIN_EXPORT void StandIn_CountAddOnLoad() {
-    std::lock_guard<std::mutex> guard(lock);
-    ++addOnLoads;
+    orOnException(0, [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        ++addOnLoads;
+        return 0;
+    });
 }
 
 STANDIN_EXPORT std::uint32_t StandIn_AddOnLoads() {
-    std::lock_guard<std::mutex> guard(lock);
-    return addOnLoads;
+    return orOnException<std::uint32_t>(0, [&]() -> std::uint32_t {
+        std::lock_guard<std::mutex> guard(lock);
+        return addOnLoads;
+    });
 }
 
 STANDIN_EXPORT std::uint32_t StandIn_ConventionFaults() {
-    std::lock_guard<std::mutex> guard(lock);
-    return conventionFaults;
+    return orOnException<std::uint32_t>(0, [&]() -> std::uint32_t {
+        std::lock_guard<std::mutex> guard(lock);
+        return conventionFaults;
+    });
 }
 
 }  // extern "C"

@@ -1,8 +1,8 @@
 #include "wav.h"
 
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <memory>
 
 namespace {
 
@@ -24,6 +24,25 @@ void put32(std::string &out, std::uint32_t v) {
 
 std::uint32_t get16(const unsigned char *p) { return p[0] | (p[1] << 8); }
 std::uint32_t get32(const unsigned char *p) { return get16(p) | (get16(p + 2) << 16); }
+
+struct FileCloser {
+    void operator()(std::FILE *file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// The whole file, or false for anything that cannot be opened or read to its
+// end: C stdio reports a directory, a device error or a short read as an
+// error, never as an exception.
+bool readWhole(const std::string &path, std::vector<unsigned char> &bytes) {
+    const File file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        return false;
+    unsigned char block[65536];
+    std::size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file.get())) > 0)
+        bytes.insert(bytes.end(), block, block + got);
+    return !std::ferror(file.get());
+}
 
 }  // namespace
 
@@ -51,17 +70,14 @@ bool writeWav(const std::string &path, const WavData &wav) {
     put32(out, dataBytes);
     for (std::int16_t s : wav.samples)
         put16(out, static_cast<std::uint16_t>(s));
-    std::ofstream file(path, std::ios::binary);
-    file.write(out.data(), static_cast<std::streamsize>(out.size()));
-    return static_cast<bool>(file);
+    const File file(std::fopen(path.c_str(), "wb"));
+    return file && std::fwrite(out.data(), 1, out.size(), file.get()) == out.size() &&
+           std::fflush(file.get()) == 0;
 }
 
 bool readWav(const std::string &path, WavData &wav) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    std::vector<unsigned char> bytes;
+    if (!readWhole(path, bytes) || bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         return false;
 
     bool haveFormat = false;

@@ -15,5 +15,6 @@ struct WavData {
 };
 
 bool writeWav(const std::string &path, const WavData &wav);
-// False for anything but a readable 16-bit PCM WAV file.
+// False for anything but a readable 16-bit PCM WAV file (a directory
+// included); no I/O error is thrown.
 bool readWav(const std::string &path, WavData &wav);

@@ -1,4 +1,6 @@
-// The boost on 64-bit ARM's NEON, eight samples a block, in 32-bit integer
+// The boost on ARM's NEON (64-bit ARM, and 32-bit ARMv7 where the kernel
+// reports NEON: only the functions marked for it use it there), eight
+// samples a block, in 32-bit integer
 // lanes with no floating-point operation, so that no rounding mode, flush or
 // trap of the audio thread can reach it. The arithmetic is the AVX2 32-bit
 // path's: a clamped factor is sign * mantissa / 2^shift with a 24-bit
@@ -13,6 +15,12 @@
 #include "audio/boost_kernel.h"
 #include "audio/boost_paths.h"
 
+#if KELVRA_ARM32
+#define KELVRA_NEON KELVRA_TARGET("fpu=neon")
+#else
+#define KELVRA_NEON
+#endif
+
 namespace {
 
 using namespace kernel;
@@ -24,7 +32,7 @@ struct LaneFactors {
     uint32x4_t negative;   // all ones where the factor is negative
 };
 
-KELVRA_ALWAYS_INLINE LaneFactors laneFactors(std::uint32_t first, std::uint32_t second) {
+KELVRA_NEON KELVRA_ALWAYS_INLINE LaneFactors laneFactors(std::uint32_t first, std::uint32_t second) {
     const FactorParts a = factorParts(clampFactorBits(first)), b = factorParts(clampFactorBits(second));
     const std::uint32_t high[4] = {a.mantissa >> 8, b.mantissa >> 8, a.mantissa >> 8, b.mantissa >> 8};
     const std::uint32_t low[4] = {a.mantissa & 0xFF, b.mantissa & 0xFF, a.mantissa & 0xFF, b.mantissa & 0xFF};
@@ -36,7 +44,7 @@ KELVRA_ALWAYS_INLINE LaneFactors laneFactors(std::uint32_t first, std::uint32_t 
 }
 
 // Four samples, widened to 32 bits, times their factors.
-KELVRA_ALWAYS_INLINE int32x4_t boostFour(int32x4_t samples, const LaneFactors &factors) {
+KELVRA_NEON KELVRA_ALWAYS_INLINE int32x4_t boostFour(int32x4_t samples, const LaneFactors &factors) {
     const uint32x4_t magnitude = vreinterpretq_u32_s32(vabsq_s32(samples));
     const uint32x4_t sum = vaddq_u32(vmulq_u32(magnitude, factors.high),
                                      vshrq_n_u32(vmulq_u32(magnitude, factors.low), 8));
@@ -45,15 +53,15 @@ KELVRA_ALWAYS_INLINE int32x4_t boostFour(int32x4_t samples, const LaneFactors &f
     return vbslq_s32(negative, vnegq_s32(truncated), truncated);
 }
 
-KELVRA_ALWAYS_INLINE void boostEight(unsigned char *at, const LaneFactors &factors) {
+KELVRA_NEON KELVRA_ALWAYS_INLINE void boostEight(unsigned char *at, const LaneFactors &factors) {
     const int16x8_t samples = vreinterpretq_s16_u8(vld1q_u8(at));
     const int32x4_t low = boostFour(vmovl_s16(vget_low_s16(samples)), factors);
-    const int32x4_t high = boostFour(vmovl_high_s16(samples), factors);
+    const int32x4_t high = boostFour(vmovl_s16(vget_high_s16(samples)), factors);
     vst1q_u8(at, vreinterpretq_u8_s16(vcombine_s16(vqmovn_s32(low), vqmovn_s32(high))));
 }
 
 template <unsigned CHANNELS>
-KELVRA_ALWAYS_INLINE void boostNeon(void *buffer, vendor::DWORD length) {
+KELVRA_NEON KELVRA_ALWAYS_INLINE void boostNeon(void *buffer, vendor::DWORD length) {
     auto *bytes = static_cast<unsigned char *>(buffer);
     const std::size_t samples = wholeFrameSamples<CHANNELS>(length);
     FactorReader<CHANNELS> reader;
@@ -69,11 +77,12 @@ KELVRA_ALWAYS_INLINE void boostNeon(void *buffer, vendor::DWORD length) {
 
 }  // namespace
 
-extern "C" void VENDOR_CALL monoBoostDspNeon(vendor::HDSP, vendor::DWORD, void *buffer, vendor::DWORD length, void *) {
+extern "C" KELVRA_NEON void VENDOR_CALL monoBoostDspNeon(vendor::HDSP, vendor::DWORD, void *buffer,
+                                                         vendor::DWORD length, void *) {
     boostNeon<1>(buffer, length);
 }
 
-extern "C" void VENDOR_CALL stereoBoostDspNeon(vendor::HDSP, vendor::DWORD, void *buffer, vendor::DWORD length,
-                                               void *) {
+extern "C" KELVRA_NEON void VENDOR_CALL stereoBoostDspNeon(vendor::HDSP, vendor::DWORD, void *buffer,
+                                                           vendor::DWORD length, void *) {
     boostNeon<2>(buffer, length);
 }

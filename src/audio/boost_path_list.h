@@ -17,7 +17,7 @@
 BOOST_PATH(Avx2Int16, "AVX2 int16", CPU_AVX2, BoostArithmetic::integer)
 BOOST_PATH(Avx2, "AVX2", CPU_AVX2, BoostArithmetic::integer)
 BOOST_PATH(Sse2, "SSE2", CPU_SSE2, BoostArithmetic::floatingPoint)
-#elif KELVRA_AARCH64
+#elif KELVRA_ARM
 BOOST_PATH(Neon, "NEON", CPU_NEON, BoostArithmetic::integer)
 #endif
 BOOST_PATH(Portable, "portable", 0, BoostArithmetic::integer)

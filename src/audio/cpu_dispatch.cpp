@@ -39,6 +39,14 @@ unsigned cpuFeaturesFrom(const CpuReport &report) {
 
 unsigned cpuFeatures() { return cpuFeaturesFrom(readCpuReport()); }
 
+#elif KELVRA_ARM32
+
+#include <sys/auxv.h>
+
+unsigned cpuFeaturesFromHwcap(unsigned long hwcap) { return hwcap & hwcap::NEON ? CPU_NEON : 0u; }
+
+unsigned cpuFeatures() { return cpuFeaturesFromHwcap(getauxval(AT_HWCAP)); }
+
 #else
 
 unsigned cpuFeatures() { return BASELINE_CPU_FEATURES; }

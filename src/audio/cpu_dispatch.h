@@ -1,8 +1,9 @@
-// What the processor and the operating system let this library run. On x86
-// it is read once and decided apart: readCpuReport() executes CPUID and
-// XGETBV, and cpuFeaturesFrom() decides on the values alone, so that the
-// decision can be tried on values of machines other than this one. 64-bit
-// ARM always has NEON.
+// What the processor and the operating system let this library run, read
+// once and decided apart, so that the decision can be tried on values of
+// machines other than this one. On x86, readCpuReport() executes CPUID and
+// XGETBV and cpuFeaturesFrom() decides on their values. On 32-bit ARM,
+// where NEON is optional, the kernel's hardware capabilities (AT_HWCAP)
+// decide. 64-bit ARM always has NEON.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 enum CpuFeature : unsigned {
     CPU_SSE2 = 1u << 0,  // x86: the build's baseline, every x86 machine the library runs on has it
     CPU_AVX2 = 1u << 1,  // x86: 256-bit integer lanes, with the operating system saving them
-    CPU_NEON = 1u << 2,  // 64-bit ARM: Advanced SIMD, part of the architecture
+    CPU_NEON = 1u << 2,  // ARM: Advanced SIMD, part of the 64-bit architecture, optional on 32-bit ARM
 };
 
 // The features every machine of this build's instruction set has.
@@ -48,6 +49,15 @@ constexpr std::uint32_t AVX2_LEAF = 7;
 CpuReport readCpuReport();
 // [any thread] The features of a machine that reports these values.
 unsigned cpuFeaturesFrom(const CpuReport &report);
+#endif
+
+#if KELVRA_ARM32
+namespace hwcap {
+constexpr unsigned long NEON = 1ul << 12;  // HWCAP_NEON of the Linux kernel's 32-bit ARM ABI
+}
+// [any thread] The features of a machine whose kernel reports these
+// hardware capabilities.
+unsigned cpuFeaturesFromHwcap(unsigned long hwcap);
 #endif
 
 // [any thread] The features of this machine.

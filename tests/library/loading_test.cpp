@@ -1,6 +1,8 @@
 // Loading files as boosted tempo streams, end to end against the stand-in.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 
 #include "helper_library.h"
 #include "scratch_folder.h"
@@ -120,11 +122,18 @@ TEST_F(LoadingTest, FailuresBeforeTheChannelCountKeepThePreviousCount) {
     ASSERT_NE(stereoStream, 0u);
     const std::size_t callsBefore = standIn.calls().size();
 
-    EXPECT_EQ(helper.loadFile("missing.wav"), 0u);
-    EXPECT_EQ(helper.getLoadedFileChannels(), 2);
+    // Files the audio library cannot open: it returns 0 for each, as a C
+    // library does (the stand-in reads the directories as Linux lets it).
+    std::filesystem::create_directory("folder.wav");
+    const char *const unopenable[] = {"missing.wav", "folder.wav", ".", "system"};
+    for (const char *path : unopenable) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(helper.loadFile(path), 0u);
+        EXPECT_EQ(helper.getLoadedFileChannels(), 2);
+    }
     EXPECT_EQ(helper.loadFile(nullptr), 0u);
     EXPECT_EQ(helper.getLoadedFileChannels(), 2);
-    EXPECT_EQ(standIn.calls().size(), callsBefore + 1) << "a null path reached the audio library";
+    EXPECT_EQ(standIn.calls().size(), callsBefore + std::size(unopenable)) << "a null path reached the audio library";
 
     // The earlier stream is untouched and still boosted.
     helper.setBoostPercentages(0, 50);

@@ -1,7 +1,8 @@
 // The floating-point state of the calling thread and the hostile states
 // that hosts and plug-ins leave behind. On x86: the SSE control and status
 // register (MXCSR) and the x87 control and status words. On 64-bit ARM: the
-// floating-point control register (FPCR) and status register (FPSR).
+// floating-point control register (FPCR) and status register (FPSR); on
+// 32-bit ARM the one register that holds both (FPSCR).
 #pragma once
 
 #include <cstdint>
@@ -118,16 +119,18 @@ inline std::string describe(const State &state) {
 
 }  // namespace fp
 
-#elif KELVRA_AARCH64
+#elif KELVRA_ARM
 
 namespace fp {
 
-// FPCR fields.
+// The control bits, the same in aarch64's FPCR and 32-bit ARM's FPSCR.
 constexpr std::uint64_t ROUNDING_BITS = 3ull << 22;  // RMode: nearest, up, down, toward zero
 constexpr std::uint64_t FLUSH_TO_ZERO = 1ull << 24;
 constexpr std::uint64_t DEFAULT_NAN = 1ull << 25;
 constexpr std::uint64_t TRAP_ENABLES = 0x9F00;  // IOE DZE OFE UFE IXE, IDE (optional: may read as 0)
-// FPSR cumulative flags: IOC DZC OFC UFC IXC, IDC.
+constexpr std::uint64_t INEXACT_TRAP = 1ull << 12;
+// The cumulative flags, in aarch64's FPSR and in FPSCR: IOC DZC OFC UFC IXC,
+// IDC.
 constexpr std::uint64_t FLAGS = 0x9F;
 constexpr std::uint64_t INEXACT_FLAG = 0x10;
 
@@ -138,41 +141,64 @@ struct Rounding {
 constexpr Rounding ROUNDINGS[] = {{"nearest", 0ull << 22}, {"up", 1ull << 22}, {"down", 2ull << 22},
                                   {"toward zero", 3ull << 22}};
 
+// Control and status: FPCR and FPSR on aarch64; on 32-bit ARM both halves of
+// FPSCR, its status being the flags, the saturation flag QC and the
+// comparison flags NZCV.
 struct State {
-    std::uint64_t fpcr;
-    std::uint64_t fpsr;
-    bool operator==(const State &other) const { return fpcr == other.fpcr && fpsr == other.fpsr; }
+    std::uint64_t control;
+    std::uint64_t status;
+    bool operator==(const State &other) const { return control == other.control && status == other.status; }
 };
 
-inline State current() { return {__builtin_aarch64_get_fpcr64(), __builtin_aarch64_get_fpsr64()}; }
+#if KELVRA_AARCH64
+inline State current() {
+    State state;
+    __asm__ volatile("mrs %0, fpcr" : "=r"(state.control));
+    __asm__ volatile("mrs %0, fpsr" : "=r"(state.status));
+    return state;
+}
+inline void setState(std::uint64_t control, std::uint64_t status) {
+    __asm__ volatile("msr fpsr, %0" : : "r"(status));
+    __asm__ volatile("msr fpcr, %0" : : "r"(control));
+}
+constexpr const char *REGISTERS = "FPCR %08llx, FPSR %08llx";
+#else
+constexpr std::uint32_t FPSCR_STATUS = 0xF800009Fu;
+inline State current() {
+    std::uint32_t fpscr;
+    __asm__ volatile("vmrs %0, fpscr" : "=r"(fpscr));
+    return {fpscr & ~FPSCR_STATUS, fpscr & FPSCR_STATUS};
+}
+inline void setState(std::uint64_t control, std::uint64_t status) {
+    const auto fpscr = static_cast<std::uint32_t>(control | status);
+    __asm__ volatile("vmsr fpscr, %0" : : "r"(fpscr));
+}
+constexpr const char *REGISTERS = "FPSCR control %08llx, status %08llx";
+#endif
 
 struct Hostile {
     std::string name;
-    std::uint64_t fpcr;
-    std::uint64_t fpsr;
+    std::uint64_t control;
+    std::uint64_t status;
 };
 
-inline void setState(std::uint64_t fpcr, std::uint64_t fpsr) {
-    __builtin_aarch64_set_fpsr64(fpsr);
-    __builtin_aarch64_set_fpcr64(fpcr);
-}
-inline void apply(const Hostile &state) { setState(state.fpcr, state.fpsr); }
-inline void restore(const State &state) { setState(state.fpcr, state.fpsr); }
+inline void apply(const Hostile &state) { setState(state.control, state.status); }
+inline void restore(const State &state) { setState(state.control, state.status); }
 // Whether the rounding mode, flush-to-zero and default NaN are the hostile
 // state's (trap enables are optional in the architecture).
 inline bool applied(const State &now, const Hostile &state) {
     constexpr std::uint64_t required = ROUNDING_BITS | FLUSH_TO_ZERO | DEFAULT_NAN;
-    return (now.fpcr & required) == (state.fpcr & required);
+    return (now.control & required) == (state.control & required);
 }
 
 constexpr std::uint32_t PRECISION_RAISED = INEXACT_FLAG;
 constexpr std::uint32_t ALL_RAISED = FLAGS;
-inline std::uint32_t raisedFlags(const State &state) { return static_cast<std::uint32_t>(state.fpsr & FLAGS); }
+inline std::uint32_t raisedFlags(const State &state) { return static_cast<std::uint32_t>(state.status & FLAGS); }
 
 inline std::string describe(const State &state) {
     char text[64];
-    std::snprintf(text, sizeof text, "FPCR %08llx, FPSR %08llx", static_cast<unsigned long long>(state.fpcr),
-                  static_cast<unsigned long long>(state.fpsr));
+    std::snprintf(text, sizeof text, REGISTERS, static_cast<unsigned long long>(state.control),
+                  static_cast<unsigned long long>(state.status));
     return text;
 }
 
@@ -182,16 +208,16 @@ inline std::string describe(const State &state) {
 // already set, as a caller may have left it.
 inline std::vector<Hostile> hostileStates(const State &original, bool unmaskPrecision, bool presetFlags) {
     std::vector<Hostile> states;
-    const std::uint64_t keep = original.fpcr & ~(ROUNDING_BITS | FLUSH_TO_ZERO | DEFAULT_NAN | TRAP_ENABLES);
+    const std::uint64_t keep = original.control & ~(ROUNDING_BITS | FLUSH_TO_ZERO | DEFAULT_NAN | TRAP_ENABLES);
     for (bool traps : {false, true})
         for (const Rounding &rounding : ROUNDINGS)
             for (bool flush : {false, true}) {
                 Hostile state;
                 state.name = std::string("rounding ") + rounding.name + (flush ? ", FZ+DN" : "") +
                              (traps ? ", traps enabled" : "") + (presetFlags ? ", flags set" : "");
-                state.fpcr = keep | rounding.bits | (flush ? FLUSH_TO_ZERO | DEFAULT_NAN : 0) |
-                             (traps ? (unmaskPrecision ? TRAP_ENABLES : TRAP_ENABLES & ~(1ull << 12)) : 0);
-                state.fpsr = (original.fpsr & ~FLAGS) | (presetFlags ? FLAGS : 0);
+                state.control = keep | rounding.bits | (flush ? FLUSH_TO_ZERO | DEFAULT_NAN : 0) |
+                                (traps ? (unmaskPrecision ? TRAP_ENABLES : TRAP_ENABLES & ~INEXACT_TRAP) : 0);
+                state.status = (original.status & ~FLAGS) | (presetFlags ? FLAGS : 0);
                 states.push_back(state);
             }
     return states;

@@ -12,6 +12,10 @@
 #include "helper_state_guard.h"
 #include "kelvraHelper.h"
 
+#if KELVRA_ARM32
+#include <sys/auxv.h>
+#endif
+
 namespace {
 
 // A vendor library of the test's own that makes any stream with the given
@@ -126,6 +130,8 @@ TEST(PathChoice, AttachChoosesFromWhatThisMachineReports) {
     helperProcessAttach();
 #if KELVRA_X86
     EXPECT_EQ(helperState.boostPath, &chooseBoostPath(cpuFeaturesFrom(readCpuReport())));
+#elif KELVRA_ARM32
+    EXPECT_EQ(helperState.boostPath, &chooseBoostPath(cpuFeaturesFromHwcap(getauxval(AT_HWCAP))));
 #else
     EXPECT_EQ(helperState.boostPath, &chooseBoostPath(BASELINE_CPU_FEATURES));
 #endif
@@ -138,6 +144,35 @@ TEST(PathChoice, AttachChoosesFromWhatThisMachineReports) {
 TEST(PathChoice, Avx2DetectionAgreesWithTheCompilersRuntime) {
     __builtin_cpu_init();
     EXPECT_EQ((cpuFeatures() & CPU_AVX2) != 0, __builtin_cpu_supports("avx2") != 0);
+}
+#endif
+
+#if KELVRA_ARM32
+// NEON is optional on ARMv7: the kernel's hardware capabilities of real
+// boards (as their /proc/cpuinfo "Features" line names the bits) decide.
+TEST(CpuDispatch, NeonOnlyWhereTheKernelReportsIt) {
+    struct Board {
+        const char *name;
+        unsigned long hwcap;
+        bool neon;
+    };
+    const Board boards[] = {
+        // half thumb fastmult vfp edsp neon vfpv3 tls vfpv4 idiva idivt vfpd32 lpae evtstrm
+        {"Raspberry Pi 2 (Cortex-A7)", 0x3fb0d6, true},
+        // half thumb fastmult vfp edsp thumbee neon vfpv3 tls vfpd32
+        {"BeagleBone Black (Cortex-A8)", 0x8b8d6, true},
+        // swp half thumb fastmult vfp edsp vfpv3 vfpv3d16 tls
+        {"Tegra 2 (Cortex-A9 without NEON)", 0xe0d7, false},
+        {"nothing reported", 0, false},
+        {"NEON alone (bit 12)", 0x1000, true},
+    };
+    for (const Board &board : boards) {
+        SCOPED_TRACE(board.name);
+        const unsigned features = cpuFeaturesFromHwcap(board.hwcap);
+        EXPECT_EQ((features & CPU_NEON) != 0, board.neon);
+        expectFirstThatRuns(chooseBoostPath(features), features);
+        EXPECT_EQ(&chooseBoostPath(features) == &PORTABLE_BOOST_PATH, !board.neon);
+    }
 }
 #endif
 

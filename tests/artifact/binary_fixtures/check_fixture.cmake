@@ -1,0 +1,24 @@
+# The binary check's self-test on one fixture library: the check, run on
+# the fixture's functions alone, must pass on the clean fixture and fail on
+# a faulty one, naming the fault, with the fixture's other DSP function
+# still passing (so that the failure is the fault's, not the fixture's).
+#   cmake -DFIXTURE=... -DFAULT=... -DEXPECT=regex|"" -DBINARY_CHECK=... -DBINARY_CHECK_ARGS=a|b|c
+#         -DPATH_LIST=... -P check_fixture.cmake
+string(REPLACE "|" ";" args "${BINARY_CHECK_ARGS}")
+execute_process(COMMAND ${CMAKE_COMMAND} -DLIBRARY=${FIXTURE} ${args} -DPATH_LIST=${PATH_LIST} -DSCOPE=functions
+    -P ${BINARY_CHECK} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+message(STATUS "the check on the ${FAULT} fixture (exit ${result}):\n${output}${errors}")
+if(NOT output MATCHES "stereoBoostDspFixture[^ ]* \\(needs [^)]*\\): [0-9]+ instructions")
+    message(FATAL_ERROR "the check did not read the fixture's clean DSP function")
+endif()
+if(EXPECT STREQUAL "")
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "the check fails on the clean fixture")
+    endif()
+elseif(result EQUAL 0)
+    message(FATAL_ERROR "the check passes a fixture with the fault '${FAULT}'")
+elseif(NOT errors MATCHES "${EXPECT}")
+    message(FATAL_ERROR "the check failed on the '${FAULT}' fixture without naming the fault (${EXPECT})")
+elseif(errors MATCHES "stereoBoostDspFixture")
+    message(FATAL_ERROR "the check also blames the fixture's clean DSP function")
+endif()

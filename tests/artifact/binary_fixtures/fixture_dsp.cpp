@@ -1,0 +1,79 @@
+// A fixture library for the binary check's self-test: a DSP function pair
+// and a setter shaped like the library's, built with the library's compiler
+// and flags, with the one fault that KELVRA_FIXTURE_FAULT names planted in
+// the mono DSP function or the setter. The check must fail on every fault
+// and pass on none (the clean fixture).
+#include <cstdint>
+
+#include "audio/fp_control.h"
+#include "fixture_outside.h"
+#include "kelvraHelper.h"
+
+#define KELVRA_FIXTURE_clean 0
+#define KELVRA_FIXTURE_direct_call 1
+#define KELVRA_FIXTURE_tail_branch 2
+#define KELVRA_FIXTURE_call_through_register 3
+#define KELVRA_FIXTURE_jump_through_register 4
+#define KELVRA_FIXTURE_no_control_write 5
+#define KELVRA_FIXTURE_FAULT_IS(name) (KELVRA_FIXTURE_FAULT == KELVRA_FIXTURE_##name)
+
+using vendor::DWORD;
+using vendor::HDSP;
+
+namespace {
+
+// Reached through memory, so that the compiler cannot make the call direct.
+vendor::DspProc volatile outsidePointer = fixtureOutside;
+std::int32_t volatile shift = 1;
+
+// The DSP work of both functions: every whole sample shifted right.
+KELVRA_ALWAYS_INLINE void scale(void *buffer, DWORD length) {
+    auto *samples = static_cast<std::int16_t *>(buffer);
+    const std::int32_t by = shift;
+    for (DWORD i = 0; i < length / 2; ++i)
+        samples[i] = static_cast<std::int16_t>(samples[i] >> by);
+}
+
+}  // namespace
+
+extern "C" {
+
+void VENDOR_CALL monoBoostDspFixture(HDSP handle, DWORD channel, void *buffer, DWORD length, void *user) {
+#if KELVRA_FIXTURE_FAULT_IS(direct_call)
+    fixtureOutside(handle, channel, buffer, length, user);
+#elif KELVRA_FIXTURE_FAULT_IS(call_through_register)
+    outsidePointer(handle, channel, buffer, length, user);
+#endif
+    scale(buffer, length);
+#if KELVRA_FIXTURE_FAULT_IS(tail_branch)
+    fixtureOutside(handle, channel, buffer, length, user);
+#elif KELVRA_FIXTURE_FAULT_IS(jump_through_register)
+    outsidePointer(handle, channel, buffer, length, user);
+#else
+    static_cast<void>(handle), static_cast<void>(channel), static_cast<void>(user);
+#endif
+}
+
+void VENDOR_CALL stereoBoostDspFixture(HDSP, DWORD, void *buffer, DWORD length, void *) { scale(buffer, length); }
+
+float volatile fixtureFactors[2];
+
+void KELVRA_HELPER_CALL kelvraHelper_audio_setBoostPercentages(int32_t first, int32_t second) {
+    const std::int32_t percentages[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+#if !KELVRA_FIXTURE_FAULT_IS(no_control_write)
+        const fpcontrol::Saved caller = fpcontrol::enterDefault();
+#endif
+        double product = percentages[i];
+        KELVRA_PIN_IN_REGISTER(product);
+        product *= 0.01;
+        float factor = static_cast<float>(product);
+        KELVRA_PIN_IN_REGISTER(factor);
+#if !KELVRA_FIXTURE_FAULT_IS(no_control_write)
+        fpcontrol::leave(caller);
+#endif
+        fixtureFactors[i] = factor;
+    }
+}
+
+}  // extern "C"
