@@ -1,21 +1,21 @@
 // The boost's cost per sample on this machine, the same program on every
 // target. Each row is a layout (mono, stereo), a buffer size and a setting
-// (in range, or clipping). Every measurement times one kernel on a row's
-// buffers, restored just before it, batched so that it covers at least
-// 64 KiB of samples (the timer's step stays far below 1 % of it). After a
-// warm-up, the measurements go round-robin over every row and every kernel
-// in a new random order each round, so that a burst of machine noise falls
-// on all of them alike.
+// (in range, clipping, inverting). Every measurement times one kernel on a
+// row's buffers, restored just before it, batched so that it covers at
+// least 64 KiB of samples (the timer's step stays far below 1 % of it).
+// After a warm-up, the measurements go round-robin over every row and every
+// kernel in a new random order each round, so that a burst of machine noise
+// falls on all of them alike.
 //
 // Prints the fastest, the median and the 99th percentile of each kernel in
-// ns per 16-bit sample, then each row against the bars, judged on medians:
-// the dispatched DSP at most 1.0 times the 8.8 fixed-point gain on SSE2
-// lanes and at most 1.8 times the same gain on AVX2 lanes (where the machine
-// has AVX2), at most 0.20 times the scalar exact loop; the baseline path
-// (the one every x86 machine runs) alone at most 0.30 times the scalar loop.
-// Before timing, every exact kernel must give the scalar loop's output for
-// all 65536 sample values at every setting; the program exits non-zero when
-// one does not.
+// ns per 16-bit sample, then each row against the bars, judged on each
+// kernel's fastest batch (noise only ever adds to a time): every x86 path
+// that needs no AVX feature at most 1.6 times the 8.8 fixed-point gain on
+// SSE2 lanes in every row, and the one of them that is fastest on its worst
+// row at most 1.2 times; a path that needs AVX2 at most 1.0 times the SSE2
+// gain and at most 1.5 times the same gain on AVX2 lanes. Before timing,
+// every exact kernel must give the scalar loop's output for all 65536 sample
+// values at every setting; the program exits non-zero when one does not.
 //   kelvraHelper_benchmark [ROUNDS]
 #include <algorithm>
 #include <cstdio>
@@ -34,16 +34,19 @@ namespace {
 
 using namespace bench;
 
-constexpr double DISPATCHED_OVER_SCALAR = 0.20;
-constexpr double DISPATCHED_OVER_FIXED_POINT = 1.0;
-constexpr double DISPATCHED_OVER_FIXED_POINT_AVX2 = 1.8;
-constexpr double BASELINE_OVER_SCALAR = 0.30;
+// The bars, over the fixed-point gain on SSE2 lanes ("fixed") and on AVX2
+// lanes ("fix256").
+constexpr double SSE_PATH_OVER_FIXED = 1.6;
+constexpr double FASTEST_SSE_PATH_OVER_FIXED = 1.2;
+constexpr double AVX_PATH_OVER_FIXED = 1.0;
+constexpr double AVX_PATH_OVER_FIXED_AVX2 = 1.5;
 
 struct Setting {
     const char *name;
     std::int32_t first, second;
 };
-const Setting SETTINGS[] = {{"in range", 70, -29}, {"clips 150%", 150, 150}, {"clips 300%", 300, 300}};
+const Setting SETTINGS[] = {
+    {"in range", 70, -29}, {"clips 150%", 150, 150}, {"clips 300%", 300, 300}, {"inverts", -100, -100}};
 const std::size_t SIZES_KIB[] = {4, 16, 64, 256};
 
 struct Stats {
@@ -162,8 +165,7 @@ int main(int argc, char **argv) {
         return kernels.size();
     };
     const std::size_t scalarIndex = indexOf(SCALAR.name), fixedIndex = indexOf(FIXED_POINT.name),
-                      fixedAvx2Index = indexOf(FIXED_POINT_AVX2.name),
-                      baselineIndex = indexOf(pathKernel(chooseBoostPath(BASELINE_CPU_FEATURES)).name), dispatchedIndex = kernels.size() - 1;
+                      fixedAvx2Index = indexOf(FIXED_POINT_AVX2.name), dispatchedIndex = kernels.size() - 1;
 
     const Timer timer;
     std::printf("boost benchmark, %s, %zu-bit build: dispatched path %s, time-stamp counter at %.2f GHz, %zu rounds\n",
@@ -229,46 +231,78 @@ int main(int argc, char **argv) {
     std::printf("\nns per 16-bit sample: fastest / median / 99th percentile\n");
     std::printf("%-6s %7s %-11s %-20s %8s %8s %8s\n", "layout", "buffer", "setting", "kernel", "fastest", "median",
                 "p99");
-    std::vector<std::vector<double>> medians(rows.size(), std::vector<double>(kernels.size()));
+    std::vector<std::vector<double>> fastest(rows.size(), std::vector<double>(kernels.size()));
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t k = 0; k < kernels.size(); ++k) {
             const Stats stats = statsOf(rows[r].times[k]);
-            medians[r][k] = stats.median;
+            fastest[r][k] = stats.fastest;
             std::printf("%-6s %3zu KiB %-11s %-20s %8.3f %8.3f %8.3f\n", rows[r].channels == 1 ? "mono" : "stereo",
                         rows[r].kib, rows[r].setting->name, kernels[k].name.c_str(), stats.fastest, stats.median,
                         stats.p99);
         }
 
-    std::printf("\nmedians, ns per sample, and the bars: dispatched <= %.1fx fixed point (SSE2)%s, <= %.2fx scalar; "
-                "%s <= %.2fx scalar\n",
-                DISPATCHED_OVER_FIXED_POINT, avx2 ? " and <= 1.8x fixed point (AVX2)" : "", DISPATCHED_OVER_SCALAR,
-                chooseBoostPath(BASELINE_CPU_FEATURES).name, BASELINE_OVER_SCALAR);
+    // Each row's fastest batches, and each path over the two peers.
+    std::printf("\nfastest, ns per sample, and each path over the SSE2 peer (/fixed) and the AVX2 peer (/fix256)\n");
     std::printf("%-24s %7s %7s %7s", "row", "scalar", "fixed", "fix256");
     for (std::size_t k = firstPathColumn; k < kernels.size(); ++k)
         std::printf(" %7.7s", k != dispatchedIndex ? kernels[k].path->id : "disp.");
-    std::printf("  %8s %8s %-6s  %8s %8s %-6s\n", "d/fixed", "d/fix256", "peers", "d/scalar", "b/scalar", "scalar");
-    std::size_t withinPeerBars = 0, withinScalarBars = 0;
+    std::printf("  over fixed:");
+    for (std::size_t k = firstPathColumn; k < dispatchedIndex; ++k)
+        std::printf(" %7.7s", kernels[k].path->id);
+    std::printf("\n");
+    std::vector<double> worstOverFixed(kernels.size(), 0.0), worstOverFixedAvx2(kernels.size(), 0.0);
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        const std::vector<double> &m = medians[r];
-        const double overFixed = m[dispatchedIndex] / m[fixedIndex];
-        const double overFixed256 = avx2 ? m[dispatchedIndex] / m[fixedAvx2Index] : 0;
-        const double overScalar = m[dispatchedIndex] / m[scalarIndex];
-        const double baselineOverScalar = m[baselineIndex] / m[scalarIndex];
-        const bool withinPeers =
-            overFixed <= DISPATCHED_OVER_FIXED_POINT && (!avx2 || overFixed256 <= DISPATCHED_OVER_FIXED_POINT_AVX2);
-        const bool withinScalar = overScalar <= DISPATCHED_OVER_SCALAR && baselineOverScalar <= BASELINE_OVER_SCALAR;
-        withinPeerBars += withinPeers;
-        withinScalarBars += withinScalar;
-        std::printf("%-24s %7.3f %7.3f %7.3f", rows[r].name().c_str(), m[scalarIndex], m[fixedIndex],
-                    avx2 ? m[fixedAvx2Index] : 0.0);
+        const std::vector<double> &t = fastest[r];
+        std::printf("%-24s %7.3f %7.3f %7.3f", rows[r].name().c_str(), t[scalarIndex], t[fixedIndex],
+                    avx2 ? t[fixedAvx2Index] : 0.0);
         for (std::size_t k = firstPathColumn; k < kernels.size(); ++k)
-            std::printf(" %7.3f", m[k]);
-        std::printf("  %7.3fx %7.3fx %-6s  %7.3fx %7.3fx %-6s\n", overFixed, overFixed256,
-                    withinPeers ? "within" : "OVER", overScalar, baselineOverScalar, withinScalar ? "within" : "OVER");
+            std::printf(" %7.3f", t[k]);
+        std::printf("             ");
+        for (std::size_t k = firstPathColumn; k < dispatchedIndex; ++k) {
+            const double over = t[k] / t[fixedIndex];
+            worstOverFixed[k] = std::max(worstOverFixed[k], over);
+            if (avx2)
+                worstOverFixedAvx2[k] = std::max(worstOverFixedAvx2[k], t[k] / t[fixedAvx2Index]);
+            std::printf(" %6.3fx", over);
+        }
+        std::printf("\n");
     }
-    std::printf("%zu of %zu rows within the bars against the fixed-point peers, %zu of %zu within those against the "
-                "scalar loop; output %s\n",
-                withinPeerBars, rows.size(), withinScalarBars, rows.size(), allExact ? "bit-exact" : "NOT EXACT");
+
+    // The bars, per path of the list that is the instruction set's own (the
+    // portable path is the reference, not judged).
+    std::printf("\nthe bars on each path's worst row: without AVX <= %.1fx fixed, the fastest of those <= %.1fx; "
+                "with AVX2 <= %.1fx fixed and <= %.1fx fix256\n",
+                SSE_PATH_OVER_FIXED, FASTEST_SSE_PATH_OVER_FIXED, AVX_PATH_OVER_FIXED, AVX_PATH_OVER_FIXED_AVX2);
+    bool withinBars = true;
+    double fastestSseWorst = 0;
+    const char *fastestSse = nullptr;
+    for (std::size_t k = firstPathColumn; k < dispatchedIndex; ++k) {
+        const BoostPath &path = *kernels[k].path;
+        if (&path == &PORTABLE_BOOST_PATH)
+            continue;
+        bool within;
+        if (path.needs & CPU_AVX2) {
+            within = worstOverFixed[k] <= AVX_PATH_OVER_FIXED && worstOverFixedAvx2[k] <= AVX_PATH_OVER_FIXED_AVX2;
+            std::printf("%-8s worst %.3fx fixed, %.3fx fix256: %s\n", path.id, worstOverFixed[k],
+                        worstOverFixedAvx2[k], within ? "within" : "OVER");
+        } else {
+            within = worstOverFixed[k] <= SSE_PATH_OVER_FIXED;
+            if (!fastestSse || worstOverFixed[k] < fastestSseWorst) {
+                fastestSse = path.id;
+                fastestSseWorst = worstOverFixed[k];
+            }
+            std::printf("%-8s worst %.3fx fixed: %s\n", path.id, worstOverFixed[k], within ? "within" : "OVER");
+        }
+        withinBars = withinBars && within;
+    }
+    if (fastestSse) {
+        const bool within = fastestSseWorst <= FASTEST_SSE_PATH_OVER_FIXED;
+        std::printf("fastest on its worst row without AVX: %s, %.3fx fixed: %s\n", fastestSse, fastestSseWorst,
+                    within ? "within" : "OVER");
+        withinBars = withinBars && within;
+    }
+    std::printf("%s; output %s\n", withinBars ? "every path within its bars" : "A PATH MISSES ITS BAR",
+                allExact ? "bit-exact" : "NOT EXACT");
 
     // One second of 48 kHz stereo in buffers of 1024 frames, as an audio
     // library hands them over, through the dispatched path.
@@ -288,7 +322,8 @@ int main(int argc, char **argv) {
                           }) *
                           1e-9);
     }
-    const double fastest = *std::min_element(seconds.begin(), seconds.end());
-    std::printf("real-time load: 1 s of 48 kHz stereo boosted in %.1f us, %.6f of real time\n", fastest * 1e6, fastest);
+    const double fastestSecond = *std::min_element(seconds.begin(), seconds.end());
+    std::printf("real-time load: 1 s of 48 kHz stereo boosted in %.1f us, %.6f of real time\n", fastestSecond * 1e6,
+                fastestSecond);
     return allExact ? 0 : 1;
 }

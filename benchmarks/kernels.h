@@ -51,12 +51,14 @@ inline std::int16_t exactBoost(std::int16_t sample, float factor) {
 
 inline void scalarExact(const Buffer &buffer) {
     const float first = bufferFactors[0], second = bufferFactors[1];
-    std::int16_t *samples = buffer.samples;
+    std::int16_t *const samples = buffer.samples;
     if (buffer.channels == 1) {
-        for (std::size_t i = 0; i < buffer.bytes / 2; ++i)
+        const std::size_t count = buffer.bytes / 2;
+        for (std::size_t i = 0; i < count; ++i)
             samples[i] = exactBoost(samples[i], first);
     } else {
-        for (std::size_t i = 0; i < buffer.bytes / 4; ++i) {
+        const std::size_t frames = buffer.bytes / 4;
+        for (std::size_t i = 0; i < frames; ++i) {
             samples[2 * i] = exactBoost(samples[2 * i], first);
             samples[2 * i + 1] = exactBoost(samples[2 * i + 1], second);
         }
@@ -73,23 +75,28 @@ inline std::int16_t fixedPointSample(std::int16_t sample, std::int16_t gain) {
     return static_cast<std::int16_t>(value > 32767 ? 32767 : value < -32768 ? -32768 : value);
 }
 
+// The pointer and the count are copied into locals: read through the
+// buffer record inside the loop, the compiler must load them again after
+// every store (a store of samples might change the record), which made this
+// peer slower than the technique is.
 inline void fixedPoint(const Buffer &buffer) {
     const std::int16_t first = fixedPointGain(bufferFactors[0]);
     const std::int16_t second = buffer.channels == 2 ? fixedPointGain(bufferFactors[1]) : first;
     // Pairs of (sample, 1) times (gain, 128) give sample * gain + 128.
     const __m128i gains = _mm_setr_epi16(first, 128, second, 128, first, 128, second, 128);
     const __m128i ones = _mm_set1_epi16(1);
+    std::int16_t *const samples = buffer.samples;
     const std::size_t count = buffer.bytes / (2 * buffer.channels) * buffer.channels;
     std::size_t i = 0;
     for (; i + 8 <= count; i += 8) {
-        auto *at = reinterpret_cast<__m128i *>(buffer.samples + i);
-        const __m128i samples = _mm_loadu_si128(at);
-        const __m128i low = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(samples, ones), gains), 8);
-        const __m128i high = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(samples, ones), gains), 8);
+        auto *at = reinterpret_cast<__m128i *>(samples + i);
+        const __m128i x = _mm_loadu_si128(at);
+        const __m128i low = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(x, ones), gains), 8);
+        const __m128i high = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(x, ones), gains), 8);
         _mm_storeu_si128(at, _mm_packs_epi32(low, high));
     }
     for (; i < count; ++i)
-        buffer.samples[i] = fixedPointSample(buffer.samples[i], i % 2 && buffer.channels == 2 ? second : first);
+        samples[i] = fixedPointSample(samples[i], i % 2 && buffer.channels == 2 ? second : first);
 }
 
 // The same fixed-point gain on 256-bit lanes: the fair peer on a machine
@@ -101,17 +108,18 @@ __attribute__((target("avx2"))) inline void fixedPointAvx2(const Buffer &buffer)
     const __m256i gains = _mm256_setr_epi16(first, 128, second, 128, first, 128, second, 128, first, 128, second, 128,
                                             first, 128, second, 128);
     const __m256i ones = _mm256_set1_epi16(1);
+    std::int16_t *const samples = buffer.samples;
     const std::size_t count = buffer.bytes / (2 * buffer.channels) * buffer.channels;
     std::size_t i = 0;
     for (; i + 16 <= count; i += 16) {
-        auto *at = reinterpret_cast<__m256i *>(buffer.samples + i);
-        const __m256i samples = _mm256_loadu_si256(at);
-        const __m256i low = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(samples, ones), gains), 8);
-        const __m256i high = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(samples, ones), gains), 8);
+        auto *at = reinterpret_cast<__m256i *>(samples + i);
+        const __m256i x = _mm256_loadu_si256(at);
+        const __m256i low = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(x, ones), gains), 8);
+        const __m256i high = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(x, ones), gains), 8);
         _mm256_storeu_si256(at, _mm256_packs_epi32(low, high));
     }
     for (; i < count; ++i)
-        buffer.samples[i] = fixedPointSample(buffer.samples[i], i % 2 && buffer.channels == 2 ? second : first);
+        samples[i] = fixedPointSample(samples[i], i % 2 && buffer.channels == 2 ? second : first);
 }
 
 // The floor of an in-place kernel: every vector loaded and stored back,

@@ -6,7 +6,7 @@
 // Static storage: every entry point and the channel count start null and 0
 // when the library is loaded; attach sets the rest. The portable path holds
 // until then, so that no boost is ever without DSP functions.
-HelperState helperState{0, nullptr, nullptr, {}, {1.0f}, {1.0f}, 0, &PORTABLE_BOOST_PATH};
+HelperState helperState{0, nullptr, nullptr, {}, {1.0f}, {1.0f}, {0}, 0, &PORTABLE_BOOST_PATH};
 
 void helperProcessAttach() {
     helperState.initialized = 0;

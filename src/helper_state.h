@@ -10,11 +10,13 @@
 #include "platform.h"
 #include "vendor_api.h"
 
-// The boost factors are the only values shared with the audio thread; each
-// must be a single lock-free 32-bit value so that reads and writes are whole.
+// The boost factors are the values shared with the audio thread, with the
+// count of settings that tells it of a change; each must be a single
+// lock-free 32-bit value so that reads and writes are whole.
 using BoostFactor = std::atomic<float>;
 static_assert(BoostFactor::is_always_lock_free, "boost factor must be lock-free");
 static_assert(sizeof(BoostFactor) == 4, "boost factor must be one 32-bit value");
+static_assert(std::atomic<std::uint32_t>::is_always_lock_free, "the settings count must be lock-free");
 
 struct BoostPath;
 
@@ -25,6 +27,10 @@ struct HelperState {
     AudioApi api;
     BoostFactor firstChannelBoost;
     BoostFactor secondChannelBoost;
+    // Settings made so far: the setter advances it once both factors are
+    // stored, so that a DSP function checks one word per block for a change
+    // of either.
+    std::atomic<std::uint32_t> boostSettings;
     std::int32_t loadedFileChannels;
     // The DSP functions that loads attach: the portable path until attach
     // chooses the fastest one this machine runs.

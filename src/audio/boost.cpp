@@ -24,4 +24,8 @@ float boostFactorFromPercentage(std::int32_t percentage) {
 extern "C" void KELVRA_HELPER_CALL kelvraHelper_audio_setBoostPercentages(int32_t first, int32_t second) {
     helperState.firstChannelBoost.store(boostFactorFromPercentage(first), std::memory_order_relaxed);
     helperState.secondChannelBoost.store(boostFactorFromPercentage(second), std::memory_order_relaxed);
+    // Released after both stores: a DSP function that sees the new count
+    // reads factors at least this new. Added, never stored, so that two
+    // setters at once cannot make one count of two settings.
+    helperState.boostSettings.fetch_add(1, std::memory_order_release);
 }

@@ -40,25 +40,38 @@ KELVRA_ALWAYS_INLINE std::uint32_t clampFactorBits(std::uint32_t bits) {
     return (bits & ~SIGN_BIT) > FLOAT_32768 ? (bits & SIGN_BIT) | FLOAT_32768 : bits;
 }
 
-// Reads the factors of one block and tells whether either differs from the
-// last read, so that a kernel rebuilds its lane constants only when the host
-// has changed a setting. Mono streams use the first factor only.
+// Reads the factors of one block and tells whether either may have changed
+// since the last read, so that a kernel rebuilds its lane constants only when
+// the host has made a setting. It watches the setter's count of settings,
+// one word for both factors: seen to have moved (acquire), it reads both
+// factors again, which are then at least as new as that setting. Mono
+// streams use the first factor only.
 template <unsigned CHANNELS>
 struct FactorReader {
     static_assert(CHANNELS == 1 || CHANNELS == 2, "mono or stereo");
-    // No factor has this pattern (a NaN), so the first read always counts
-    // as a change.
-    std::uint32_t first = ~0u;
-    std::uint32_t second = ~0u;
+    std::uint32_t settings;
+    std::uint32_t first;
+    std::uint32_t second;
+
+    // The first read, of the count and then of both factors.
+    KELVRA_ALWAYS_INLINE FactorReader() { read(helperState.boostSettings.load(std::memory_order_acquire)); }
 
     KELVRA_ALWAYS_INLINE bool changed() {
-        const std::uint32_t newFirst = factorBits(helperState.firstChannelBoost);
-        const std::uint32_t newSecond = CHANNELS == 2 ? factorBits(helperState.secondChannelBoost) : newFirst;
-        if (!KELVRA_UNLIKELY(newFirst != first || newSecond != second))
+        if (!KELVRA_UNLIKELY(settingsMoved()))
             return false;
-        first = newFirst;
-        second = newSecond;
+        read(helperState.boostSettings.load(std::memory_order_acquire));
         return true;
+    }
+
+private:
+    KELVRA_ALWAYS_INLINE bool settingsMoved() const {
+        return helperState.boostSettings.load(std::memory_order_acquire) != settings;
+    }
+
+    KELVRA_ALWAYS_INLINE void read(std::uint32_t now) {
+        settings = now;
+        first = factorBits(helperState.firstChannelBoost);
+        second = CHANNELS == 2 ? factorBits(helperState.secondChannelBoost) : first;
     }
 };
 

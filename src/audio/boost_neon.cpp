@@ -1,15 +1,14 @@
 // The boost on ARM's NEON (64-bit ARM, and 32-bit ARMv7 where the kernel
 // reports NEON: only the functions marked for it use it there), eight
-// samples a block, in 32-bit integer
-// lanes with no floating-point operation, so that no rounding mode, flush or
-// trap of the audio thread can reach it. The arithmetic is the AVX2 32-bit
-// path's: a clamped factor is sign * mantissa / 2^shift with a 24-bit
+// samples a block, in 32-bit integer lanes with no floating-point
+// operation, so that no rounding mode, flush or trap of the audio thread can
+// reach it. A clamped factor is sign * mantissa / 2^shift with a 24-bit
 // mantissa and a shift of at least 8; with high = mantissa >> 8 and
 // low = mantissa & 255,
 //   |sample * factor| truncated = (|sample| * high + (|sample| * low >> 8)) >> (shift - 8)
-// exactly, every term within 32 bits. A right shift by 32 or more gives 0
-// (NEON's register shifts do), as the true result is then below one. The
-// narrowing move saturates to 16 bits.
+// exactly (a floor of a floor is one floor), every term within 32 bits. A
+// right shift by 32 or more gives 0 (NEON's register shifts do), as the
+// true result is then below one. The narrowing move saturates to 16 bits.
 #include <arm_neon.h>
 
 #include "audio/boost_kernel.h"
@@ -64,13 +63,13 @@ template <unsigned CHANNELS>
 KELVRA_NEON KELVRA_ALWAYS_INLINE void boostNeon(void *buffer, vendor::DWORD length) {
     auto *bytes = static_cast<unsigned char *>(buffer);
     const std::size_t samples = wholeFrameSamples<CHANNELS>(length);
-    FactorReader<CHANNELS> reader;
-    LaneFactors factors = laneFactors(0, 0);
+    FactorReader<CHANNELS> reader;  // the first block's factors
+    LaneFactors factors = laneFactors(reader.first, reader.second);
     std::size_t i = 0;
     for (; i + BLOCK_SAMPLES <= samples; i += BLOCK_SAMPLES) {
-        if (reader.changed())
-            factors = laneFactors(reader.first, reader.second);
         boostEight(bytes + i * SAMPLE_BYTES, factors);
+        if (reader.changed())  // the next block's
+            factors = laneFactors(reader.first, reader.second);
     }
     boostSamplesOneByOne<CHANNELS>(bytes, i, samples);
 }

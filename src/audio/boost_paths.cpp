@@ -1,7 +1,7 @@
 #include "audio/boost_paths.h"
 
 const BoostPath BOOST_PATHS[BOOST_PATH_COUNT] = {
-#define BOOST_PATH(id, name, needs, arithmetic) {#id, name, needs, arithmetic, monoBoostDsp##id, stereoBoostDsp##id},
+#define BOOST_PATH(id, name, needs) {#id, name, needs, monoBoostDsp##id, stereoBoostDsp##id},
 #include "audio/boost_path_list.h"
 #undef BOOST_PATH
 };

@@ -14,16 +14,10 @@
 #include "compiler.h"
 #include "vendor_api.h"
 
-enum class BoostArithmetic {
-    integer,        // no floating-point operation: no flag can be raised
-    floatingPoint,  // exact, but the precision flag rises for fractional products
-};
-
 struct BoostPath {
     const char *id;  // its DSP functions are monoBoostDsp<id> and stereoBoostDsp<id>
     const char *name;
     unsigned needs;  // CpuFeature bits
-    BoostArithmetic arithmetic;
     vendor::DspProc mono;
     vendor::DspProc stereo;
 };
@@ -33,7 +27,7 @@ struct BoostPath {
 // nothing, lock nothing and call nothing outside this module. Each runs only
 // on a machine that has its path's needs.
 extern "C" {
-#define BOOST_PATH(id, name, needs, arithmetic)                                                                   \
+#define BOOST_PATH(id, name, needs)                                                                   \
     void VENDOR_CALL monoBoostDsp##id(vendor::HDSP handle, vendor::DWORD channel, void *buffer,                 \
                                       vendor::DWORD length, void *user);                                         \
     void VENDOR_CALL stereoBoostDsp##id(vendor::HDSP handle, vendor::DWORD channel, void *buffer,               \
@@ -42,7 +36,7 @@ extern "C" {
 #undef BOOST_PATH
 }
 
-#define BOOST_PATH(id, name, needs, arithmetic) +1
+#define BOOST_PATH(id, name, needs) +1
 constexpr std::size_t BOOST_PATH_COUNT = 0
 #include "audio/boost_path_list.h"
     ;

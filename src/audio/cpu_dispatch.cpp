@@ -4,35 +4,60 @@
 
 #include <cpuid.h>
 
-CpuReport readCpuReport() {
-    CpuReport report{};
+namespace {
+
+void processorCpuid(std::uint32_t leaf, std::uint32_t subleaf, std::uint32_t registers[4]) {
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    report.highestLeaf = __get_cpuid_max(0, nullptr);
+    __cpuid_count(leaf, subleaf, eax, ebx, ecx, edx);
+    registers[0] = eax;
+    registers[1] = ebx;
+    registers[2] = ecx;
+    registers[3] = edx;
+}
+
+std::uint64_t processorXgetbv(std::uint32_t index) {
+    unsigned low = 0, high = 0;
+    __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(index));
+    return (std::uint64_t{high} << 32) | low;
+}
+
+}  // namespace
+
+const CpuInstructions PROCESSOR{processorCpuid, processorXgetbv};
+
+CpuReport readCpuReport(const CpuInstructions &instructions) {
+    CpuReport report{};
+    std::uint32_t registers[4] = {};
+    instructions.cpuid(0, 0, registers);
+    report.highestLeaf = registers[0];
     if (report.highestLeaf >= 1) {
-        __cpuid(1, eax, ebx, ecx, edx);
-        report.leaf1Ecx = ecx;
+        instructions.cpuid(1, 0, registers);
+        report.leaf1Ecx = registers[2];
+        report.leaf1Edx = registers[3];
     }
     if (report.highestLeaf >= cpuid::AVX2_LEAF) {
-        __cpuid_count(cpuid::AVX2_LEAF, 0, eax, ebx, ecx, edx);
-        report.leaf7Ebx = ebx;
+        instructions.cpuid(cpuid::AVX2_LEAF, 0, registers);
+        report.leaf7Ebx = registers[1];
     }
     // XGETBV is an invalid instruction unless the OS has enabled it.
-    if (report.leaf1Ecx & cpuid::LEAF1_ECX_OSXSAVE) {
-        unsigned low = 0, high = 0;
-        __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-        report.xcr0 = (std::uint64_t{high} << 32) | low;
-    }
+    if (report.leaf1Ecx & cpuid::LEAF1_ECX_OSXSAVE)
+        report.xcr0 = instructions.xgetbv(0);
     return report;
 }
 
 unsigned cpuFeaturesFrom(const CpuReport &report) {
-    unsigned features = CPU_SSE2;
+    // SSE2 is the build's baseline: a processor without it never gets this
+    // far, but says so here all the same.
+    unsigned features = report.leaf1Edx & cpuid::LEAF1_EDX_SSE2 ? CPU_SSE2 : 0u;
+    if (features && (report.leaf1Ecx & cpuid::LEAF1_ECX_SSSE3))
+        features |= CPU_SSSE3;
     constexpr std::uint32_t avxBits = cpuid::LEAF1_ECX_OSXSAVE | cpuid::LEAF1_ECX_AVX;
     constexpr std::uint64_t avxState = cpuid::XCR0_SSE_STATE | cpuid::XCR0_AVX_STATE;
     // Without the OS saving the YMM state, their upper halves would be lost
     // at thread switches.
     const bool avx = (report.leaf1Ecx & avxBits) == avxBits && (report.xcr0 & avxState) == avxState;
-    if (avx && report.highestLeaf >= cpuid::AVX2_LEAF && (report.leaf7Ebx & cpuid::LEAF7_EBX_AVX2))
+    if ((features & CPU_SSSE3) && avx && report.highestLeaf >= cpuid::AVX2_LEAF &&
+        (report.leaf7Ebx & cpuid::LEAF7_EBX_AVX2))
         features |= CPU_AVX2;
     return features;
 }

@@ -12,9 +12,10 @@
 
 // Features a boost path may need, as bits.
 enum CpuFeature : unsigned {
-    CPU_SSE2 = 1u << 0,  // x86: the build's baseline, every x86 machine the library runs on has it
-    CPU_AVX2 = 1u << 1,  // x86: 256-bit integer lanes, with the operating system saving them
-    CPU_NEON = 1u << 2,  // ARM: Advanced SIMD, part of the 64-bit architecture, optional on 32-bit ARM
+    CPU_SSE2 = 1u << 0,   // x86: the build's baseline, every x86 machine the library runs on has it
+    CPU_SSSE3 = 1u << 1,  // x86: SSSE3 (pabsw, psignw, pshufb)
+    CPU_AVX2 = 1u << 2,   // x86: 256-bit integer lanes, with the operating system saving them
+    CPU_NEON = 1u << 3,   // ARM: Advanced SIMD, part of the 64-bit architecture, optional on 32-bit ARM
 };
 
 // The features every machine of this build's instruction set has.
@@ -32,11 +33,14 @@ constexpr unsigned BASELINE_CPU_FEATURES = 0;
 struct CpuReport {
     std::uint32_t highestLeaf;  // CPUID leaf 0, EAX
     std::uint32_t leaf1Ecx;     // CPUID leaf 1, ECX
+    std::uint32_t leaf1Edx;     // CPUID leaf 1, EDX
     std::uint32_t leaf7Ebx;     // CPUID leaf 7 sub-leaf 0, EBX; 0 when highestLeaf < 7
     std::uint64_t xcr0;         // XGETBV(0); 0 unless leaf 1 reports OSXSAVE
 };
 
 namespace cpuid {
+constexpr std::uint32_t LEAF1_EDX_SSE2 = 1u << 26;
+constexpr std::uint32_t LEAF1_ECX_SSSE3 = 1u << 9;
 constexpr std::uint32_t LEAF1_ECX_OSXSAVE = 1u << 27;  // XGETBV usable, the OS manages extended state
 constexpr std::uint32_t LEAF1_ECX_AVX = 1u << 28;
 constexpr std::uint32_t LEAF7_EBX_AVX2 = 1u << 5;
@@ -45,8 +49,20 @@ constexpr std::uint64_t XCR0_AVX_STATE = 1u << 2;  // upper halves of the YMM re
 constexpr std::uint32_t AVX2_LEAF = 7;
 }  // namespace cpuid
 
+// The two instructions the report is read with, as functions, so that a
+// test can stand in for the processor and see what was executed.
+struct CpuInstructions {
+    // EAX, EBX, ECX, EDX of CPUID with this leaf and sub-leaf.
+    void (*cpuid)(std::uint32_t leaf, std::uint32_t subleaf, std::uint32_t registers[4]);
+    // XGETBV of this extended control register; invalid unless the OS has
+    // enabled it (OSXSAVE).
+    std::uint64_t (*xgetbv)(std::uint32_t index);
+};
+// The processor's own.
+extern const CpuInstructions PROCESSOR;
+
 // [any thread] Executes CPUID and XGETBV (the latter only where allowed).
-CpuReport readCpuReport();
+CpuReport readCpuReport(const CpuInstructions &instructions = PROCESSOR);
 // [any thread] The features of a machine that reports these values.
 unsigned cpuFeaturesFrom(const CpuReport &report);
 #endif

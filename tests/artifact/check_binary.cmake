@@ -11,11 +11,12 @@
 #  - the setter sets the floating-point control register for its
 #    arithmetic (MXCSR on x86, FPCR on aarch64, FPSCR on arm);
 #  - neither the DSP functions nor the setter touch the x87 unit, whose
-#    control word hosts change; a path that needs no AVX feature has no
-#    VEX-encoded instruction, so that it runs on processors without AVX, and
-#    a path that needs one clears the upper register halves (vzeroupper)
-#    on the way to every return, so that no caller pays the transition
-#    penalty;
+#    control word hosts change; a path uses no instruction of a set its
+#    needs do not name (SSE3, SSSE3, SSE4.1, SSE4.2, or AVX for every
+#    VEX-encoded one; AVX2 names them all), so that it runs on every
+#    processor that has what it needs, and a path that needs AVX clears the
+#    upper register halves (vzeroupper) on the way to every return, so that
+#    no caller pays the transition penalty;
 #  - on 32-bit Windows (only there are there two conventions) the exports
 #    are cdecl: undecorated symbols whose code returns with a plain ret,
 #    leaving the arguments to the caller.
@@ -209,6 +210,10 @@ function(check_dsp_function symbol needs)
     foreach(address IN LISTS addresses)
         set(own_${address} ON)
     endforeach()
+    if(instruction_set STREQUAL "x86")
+        x86_level_allowed("${needs}" allowed)
+        list(FIND X86_LEVELS ${allowed} allowed_rank)
+    endif()
     foreach(instruction IN LISTS code)
         classify_instruction(${instruction_set} "${instruction}" kind target)
         split_instruction(${instruction_set} "${instruction}" mnemonic operands)
@@ -225,8 +230,12 @@ function(check_dsp_function symbol needs)
             problem("${symbol} jumps out: ${instruction}")
         elseif(kind STREQUAL "indirect")
             problem("${symbol} jumps through a register: ${instruction}")
-        elseif(instruction_set STREQUAL "x86" AND NOT needs MATCHES "AVX" AND mnemonic MATCHES "^v")
-            problem("${symbol} needs AVX: ${instruction}")
+        elseif(instruction_set STREQUAL "x86")
+            x86_level_of("${mnemonic}" level)
+            list(FIND X86_LEVELS ${level} rank)
+            if(rank GREATER allowed_rank)
+                problem("${symbol} needs ${level}: ${instruction}")
+            endif()
         endif()
     endforeach()
     if(instruction_set STREQUAL "x86")
@@ -346,7 +355,7 @@ foreach(line IN LISTS lines)
 endforeach()
 set(paths "")
 foreach(entry IN LISTS entries)
-    if(NOT entry MATCHES "^BOOST_PATH\\(([A-Za-z0-9_]+), \"([^\"]+)\", ([^,]+), ([^)]+)\\)$")
+    if(NOT entry MATCHES "^BOOST_PATH\\(([A-Za-z0-9_]+), \"([^\"]+)\", ([^,)]+)\\)$")
         message(FATAL_ERROR "${PATH_LIST}: cannot read the entry ${entry}")
     endif()
     set(id ${CMAKE_MATCH_1})

@@ -140,3 +140,43 @@ function(classify_instruction set line kind_variable target_variable)
     set(${kind_variable} ${kind} PARENT_SCOPE)
     set(${target_variable} "${target}" PARENT_SCOPE)
 endfunction()
+
+# The x86 instruction set an instruction needs beyond SSE2, the baseline:
+# SSE3, SSSE3, SSE4.1, SSE4.2 or AVX (every VEX-encoded instruction), or
+# nothing. Levels in that order, each machine with one having those before.
+set(X86_LEVELS SSE2 SSE3 SSSE3 SSE4.1 SSE4.2 AVX)
+set(SSE3_MNEMONICS addsubpd addsubps haddpd haddps hsubpd hsubps lddqu movddup movshdup movsldup monitor mwait
+    fisttp fisttps fisttpl fisttpll)
+set(SSSE3_MNEMONICS pabsb pabsw pabsd psignb psignw psignd pshufb phaddw phaddd phaddsw phsubw phsubd phsubsw
+    pmaddubsw pmulhrsw palignr)
+set(SSE41_MNEMONICS blendpd blendps blendvpd blendvps dppd dpps extractps insertps movntdqa mpsadbw packusdw
+    pblendvb pblendw pcmpeqq pextrb pextrd pextrq phminposuw pinsrb pinsrd pinsrq pmaxsb pmaxsd pmaxud pmaxuw
+    pminsb pminsd pminud pminuw pmuldq pmulld ptest roundpd roundps roundsd roundss)
+set(SSE42_MNEMONICS pcmpestri pcmpestrm pcmpistri pcmpistrm pcmpgtq crc32 crc32b crc32w crc32l crc32q)
+function(x86_level_of mnemonic variable)
+    set(level SSE2)
+    if(mnemonic MATCHES "^v")
+        set(level AVX)
+    elseif(mnemonic IN_LIST SSE3_MNEMONICS)
+        set(level SSE3)
+    elseif(mnemonic IN_LIST SSSE3_MNEMONICS)
+        set(level SSSE3)
+    elseif(mnemonic IN_LIST SSE41_MNEMONICS OR mnemonic MATCHES "^pmov[sz]x")
+        set(level SSE4.1)
+    elseif(mnemonic IN_LIST SSE42_MNEMONICS)
+        set(level SSE4.2)
+    endif()
+    set(${variable} ${level} PARENT_SCOPE)
+endfunction()
+
+# The highest level a path's needs (as the list writes them, CPU_... joined
+# by |) allow: AVX2 brings every level before it.
+function(x86_level_allowed needs variable)
+    set(level SSE2)
+    if(needs MATCHES "CPU_AVX2")
+        set(level AVX)
+    elseif(needs MATCHES "CPU_SSSE3")
+        set(level SSSE3)
+    endif()
+    set(${variable} ${level} PARENT_SCOPE)
+endfunction()

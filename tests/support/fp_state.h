@@ -19,11 +19,9 @@
 namespace fp {
 
 // MXCSR fields.
-constexpr std::uint32_t FLAGS = 0x003F;           // sticky exception flags, precision is 0x20
-constexpr std::uint32_t PRECISION_FLAG = 0x0020;
+constexpr std::uint32_t FLAGS = 0x003F;  // sticky exception flags
 constexpr std::uint32_t DENORMALS_ARE_ZERO = 0x0040;
-constexpr std::uint32_t MASKS = 0x1F80;           // precision mask is 0x1000
-constexpr std::uint32_t PRECISION_MASK = 0x1000;
+constexpr std::uint32_t MASKS = 0x1F80;  // every exception masked
 constexpr std::uint32_t FLUSH_TO_ZERO = 0x8000;
 constexpr std::uint32_t DEFAULT_MXCSR = MASKS;
 
@@ -72,11 +70,11 @@ struct Hostile {
 };
 
 // Every rounding mode, with and without flush-to-zero and
-// denormals-are-zero, with every exception masked and with them unmasked
-// (the precision exception only when unmaskPrecision is set), the x87 unit
-// at 24-bit precision in the same rounding mode. With presetFlags, every
-// sticky exception flag is already set, as a caller may have left it.
-inline std::vector<Hostile> hostileStates(const State &original, bool unmaskPrecision, bool presetFlags) {
+// denormals-are-zero, with every exception masked and with every one
+// unmasked, the x87 unit at 24-bit precision in the same rounding mode. With
+// presetFlags, every sticky exception flag is already set, as a caller may
+// have left it.
+inline std::vector<Hostile> hostileStates(const State &original, bool presetFlags) {
     const std::uint16_t x87Default = original.x87Control;
     std::vector<Hostile> states;
     // Masked states first: a failure there is reported before an unmasked
@@ -88,7 +86,7 @@ inline std::vector<Hostile> hostileStates(const State &original, bool unmaskPrec
                 state.name = std::string("rounding ") + rounding.name + (flush ? ", FTZ+DAZ" : "") +
                              (unmasked ? ", exceptions unmasked" : "") + (presetFlags ? ", flags set" : "");
                 state.mxcsr = rounding.sse | (flush ? FLUSH_TO_ZERO | DENORMALS_ARE_ZERO : 0) |
-                              (unmasked ? (unmaskPrecision ? 0 : PRECISION_MASK) : MASKS) | (presetFlags ? FLAGS : 0);
+                              (unmasked ? 0 : MASKS) | (presetFlags ? FLAGS : 0);
                 state.x87Control = static_cast<std::uint16_t>(
                     (x87Default & ~(X87_PRECISION_BITS | X87_ROUNDING_BITS | (unmasked ? X87_MASKS : 0))) |
                     X87_PRECISION_24 | rounding.x87);
@@ -104,8 +102,6 @@ inline bool applied(const State &now, const Hostile &state) { return now.mxcsr =
 
 // The exception flags a state shows: MXCSR's in the low bits, the x87
 // status word's above them.
-constexpr std::uint32_t PRECISION_RAISED = PRECISION_FLAG;
-constexpr std::uint32_t ALL_RAISED = FLAGS | (std::uint32_t{X87_MASKS} << 8);
 inline std::uint32_t raisedFlags(const State &state) {
     return (state.mxcsr & FLAGS) | (std::uint32_t{static_cast<std::uint16_t>(state.x87Status & X87_MASKS)} << 8);
 }
@@ -128,11 +124,9 @@ constexpr std::uint64_t ROUNDING_BITS = 3ull << 22;  // RMode: nearest, up, down
 constexpr std::uint64_t FLUSH_TO_ZERO = 1ull << 24;
 constexpr std::uint64_t DEFAULT_NAN = 1ull << 25;
 constexpr std::uint64_t TRAP_ENABLES = 0x9F00;  // IOE DZE OFE UFE IXE, IDE (optional: may read as 0)
-constexpr std::uint64_t INEXACT_TRAP = 1ull << 12;
 // The cumulative flags, in aarch64's FPSR and in FPSCR: IOC DZC OFC UFC IXC,
 // IDC.
 constexpr std::uint64_t FLAGS = 0x9F;
-constexpr std::uint64_t INEXACT_FLAG = 0x10;
 
 struct Rounding {
     const char *name;
@@ -191,8 +185,6 @@ inline bool applied(const State &now, const Hostile &state) {
     return (now.control & required) == (state.control & required);
 }
 
-constexpr std::uint32_t PRECISION_RAISED = INEXACT_FLAG;
-constexpr std::uint32_t ALL_RAISED = FLAGS;
 inline std::uint32_t raisedFlags(const State &state) { return static_cast<std::uint32_t>(state.status & FLAGS); }
 
 inline std::string describe(const State &state) {
@@ -203,10 +195,9 @@ inline std::string describe(const State &state) {
 }
 
 // Every rounding mode, with and without flush-to-zero and default NaN, with
-// every trap disabled and with them enabled (the inexact trap only when
-// unmaskPrecision is set). With presetFlags, every cumulative flag is
-// already set, as a caller may have left it.
-inline std::vector<Hostile> hostileStates(const State &original, bool unmaskPrecision, bool presetFlags) {
+// every trap disabled and with every one enabled. With presetFlags, every
+// cumulative flag is already set, as a caller may have left it.
+inline std::vector<Hostile> hostileStates(const State &original, bool presetFlags) {
     std::vector<Hostile> states;
     const std::uint64_t keep = original.control & ~(ROUNDING_BITS | FLUSH_TO_ZERO | DEFAULT_NAN | TRAP_ENABLES);
     for (bool traps : {false, true})
@@ -216,7 +207,7 @@ inline std::vector<Hostile> hostileStates(const State &original, bool unmaskPrec
                 state.name = std::string("rounding ") + rounding.name + (flush ? ", FZ+DN" : "") +
                              (traps ? ", traps enabled" : "") + (presetFlags ? ", flags set" : "");
                 state.control = keep | rounding.bits | (flush ? FLUSH_TO_ZERO | DEFAULT_NAN : 0) |
-                                (traps ? (unmaskPrecision ? TRAP_ENABLES : TRAP_ENABLES & ~INEXACT_TRAP) : 0);
+                                (traps ? TRAP_ENABLES : 0);
                 state.status = (original.status & ~FLAGS) | (presetFlags ? FLAGS : 0);
                 states.push_back(state);
             }

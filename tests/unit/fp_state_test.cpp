@@ -7,9 +7,8 @@
 //
 // The setter must give the factor of the default state and leave the
 // caller's state exactly as it was. The DSP functions, on an audio thread in
-// such a state, must give exact results and raise no floating-point
-// exception (the SSE2 path's truncation may only flag precision, which is
-// why that path's test keeps the precision exception masked).
+// such a state, must give exact results and raise no floating-point flag at
+// all: every path computes in integers.
 //
 // While such a state is in force the test itself does no floating-point
 // arithmetic: it only calls the library and copies bits.
@@ -45,7 +44,7 @@ TEST(SetterFpState, GivesTheDefaultFactorAndLeavesTheCallersStateAsItWas) {
     const fp::State original = fp::current();
     std::size_t calls = 0;
     for (bool presetFlags : {false, true})
-        for (const fp::Hostile &state : fp::hostileStates(original, true, presetFlags)) {
+        for (const fp::Hostile &state : fp::hostileStates(original, presetFlags)) {
             SCOPED_TRACE(state.name);
             constexpr std::size_t COUNT = std::size(PERCENTAGES);
             std::uint32_t first[COUNT], second[COUNT];
@@ -72,7 +71,7 @@ TEST(SetterFpState, GivesTheDefaultFactorAndLeavesTheCallersStateAsItWas) {
             }
         }
     kelvraHelper_audio_setBoostPercentages(100, 100);
-    std::cout << calls << " settings made in " << 2 * fp::hostileStates(original, true, false).size() << " states\n";
+    std::cout << calls << " settings made in " << 2 * fp::hostileStates(original, false).size() << " states\n";
 }
 
 namespace {
@@ -87,10 +86,10 @@ TEST_P(DspFpState, ExactAndSilentOnAnAudioThreadInAnyState) {
     for (std::int32_t percentage : PERCENTAGES)
         tables.push_back(referenceTable(referenceFactor(percentage)));
 
-    const bool noFloatingPoint = path().arithmetic == BoostArithmetic::integer;  // precision flag and mask too
-    const std::uint32_t forbiddenFlags = noFloatingPoint ? fp::ALL_RAISED : fp::ALL_RAISED & ~fp::PRECISION_RAISED;
+    // Every path computes in integers: no flag may rise, not even precision,
+    // whose exception is unmasked too.
     const fp::State original = fp::current();
-    for (const fp::Hostile &state : fp::hostileStates(original, noFloatingPoint, false)) {
+    for (const fp::Hostile &state : fp::hostileStates(original, false)) {
         SCOPED_TRACE(state.name);
         constexpr std::size_t COUNT = std::size(PERCENTAGES);
         std::vector<std::vector<std::int16_t>> monoOut(COUNT, mono), stereoOut(COUNT, stereo);
@@ -112,10 +111,8 @@ TEST_P(DspFpState, ExactAndSilentOnAnAudioThreadInAnyState) {
 
         for (std::size_t i = 0; i < COUNT; ++i) {
             SCOPED_TRACE(testing::Message() << PERCENTAGES[i] << " % / " << PERCENTAGES[(i + 1) % COUNT] << " %");
-            EXPECT_EQ(fp::raisedFlags(afterMono[i]) & forbiddenFlags, 0u) << "mono raised flags: "
-                                                                          << fp::describe(afterMono[i]);
-            EXPECT_EQ(fp::raisedFlags(afterStereo[i]) & forbiddenFlags, 0u) << "stereo raised flags: "
-                                                                            << fp::describe(afterStereo[i]);
+            EXPECT_EQ(fp::raisedFlags(afterMono[i]), 0u) << "mono raised flags: " << fp::describe(afterMono[i]);
+            EXPECT_EQ(fp::raisedFlags(afterStereo[i]), 0u) << "stereo raised flags: " << fp::describe(afterStereo[i]);
             const std::vector<std::int16_t> &first = tables[i], &second = tables[(i + 1) % COUNT];
             std::size_t wrong = 0;
             for (std::size_t k = 0; k < 65536; ++k)

@@ -2,8 +2,10 @@
 // processor and the operating system report, and attached by every load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "audio/boost_paths.h"
@@ -46,70 +48,150 @@ void expectFirstThatRuns(const BoostPath &chosen, unsigned features) {
 }
 
 #if KELVRA_X86
-using namespace cpuid;
-
-// A machine with AVX2 whose operating system saves the AVX state.
-constexpr CpuReport AVX2_MACHINE{0xD, LEAF1_ECX_OSXSAVE | LEAF1_ECX_AVX | (1u << 0) | (1u << 19), LEAF7_EBX_AVX2 | 1u,
-                                 XCR0_SSE_STATE | XCR0_AVX_STATE | 1u};
-
-struct Machine {
+// Real processors as CPUID and XGETBV describe them: the registers that
+// matter, as numbers, each from the vendor's documented feature flags (named
+// in the comment), never from this library's own constants.
+struct Processor {
     const char *name;
-    CpuReport report;
-    bool avx2;
+    std::uint32_t highestLeaf, leaf1Ecx, leaf1Edx, leaf7Ebx;
+    std::uint64_t xcr0;  // what XGETBV(0) gives where the OS allows it
+    const char *path;    // the id of the path it must get
+    unsigned features;   // SSE2, SSSE3, AVX2
 };
 
-CpuReport with(CpuReport report, std::uint32_t highestLeaf) {
-    report.highestLeaf = highestLeaf;
-    return report;
-}
-CpuReport withoutLeaf1(CpuReport report, std::uint32_t bits) {
-    report.leaf1Ecx &= ~bits;
-    return report;
-}
-CpuReport withoutLeaf7(CpuReport report, std::uint32_t bits) {
-    report.leaf7Ebx &= ~bits;
-    return report;
-}
-CpuReport withXcr0(CpuReport report, std::uint64_t xcr0) {
-    report.xcr0 = xcr0;
-    return report;
+// Leaf 1 EDX of Intel processors since the Pentium 4: fpu vme de pse tsc msr
+// pae mce cx8 apic sep mtrr pge mca cmov pat pse36 clflush dts acpi mmx fxsr
+// sse sse2 ss ht tm pbe.
+constexpr std::uint32_t INTEL_EDX = 0xbfebfbff;
+// Leaf 1 EDX of AMD's: fpu vme de pse tsc msr pae mce cx8 apic sep mtrr pge
+// mca cmov pat pse36 clflush mmx fxsr sse sse2 ht.
+constexpr std::uint32_t AMD_EDX = 0x178bfbff;
+
+const Processor PROCESSORS[] = {
+    // Pentium 4 (Northwood): no SSE3 at all.
+    {"Pentium 4 Northwood", 2, 0x00000000, INTEL_EDX, 0, 0, "Sse2", CPU_SSE2},
+    // Phenom II (K10): ECX sse3 monitor cx16 popcnt; no SSSE3, no XSAVE.
+    {"Phenom II (K10)", 5, 0x00802009, AMD_EDX, 0, 0, "Sse2", CPU_SSE2},
+    // Core 2 (Conroe): ECX sse3 monitor ds_cpl vmx est tm2 ssse3 cx16 xtpr pdcm.
+    {"Core 2 Duo (Conroe)", 10, 0x0000e3b9, INTEL_EDX, 0, 0, "Ssse3", CPU_SSE2 | CPU_SSSE3},
+    // Core i7-2600 (Sandy Bridge): ECX sse3 pclmulqdq dtes64 monitor ds_cpl vmx
+    // smx est tm2 ssse3 cx16 xtpr pdcm pcid sse4_1 sse4_2 x2apic popcnt
+    // tsc_deadline aes xsave osxsave avx; AVX with the YMM state saved, but no
+    // AVX2 (leaf 7 EBX empty).
+    {"Core i7-2600 (Sandy Bridge)", 13, 0x1fbae3ff, INTEL_EDX, 0, 0x7, "Ssse3", CPU_SSE2 | CPU_SSSE3},
+    // FX-8350 (Piledriver): ECX sse3 pclmulqdq monitor ssse3 fma cx16 sse4_1
+    // sse4_2 popcnt aes xsave osxsave avx f16c; leaf 7 EBX bmi1 (bit 3) alone,
+    // no AVX2.
+    {"FX-8350 (Piledriver)", 13, 0x3e98320b, AMD_EDX, 0x00000008, 0x7, "Ssse3", CPU_SSE2 | CPU_SSSE3},
+    // Core i7-4770 (Haswell): ECX sse3 pclmulqdq dtes64 monitor ds_cpl vmx smx
+    // est tm2 ssse3 fma cx16 xtpr pdcm pcid sse4_1 sse4_2 x2apic movbe popcnt
+    // tsc_deadline aes xsave osxsave avx f16c rdrand; leaf 7 EBX fsgsbase
+    // tsc_adjust bmi1 hle avx2 smep bmi2 erms invpcid rtm fpcsds.
+    {"Core i7-4770 (Haswell)", 13, 0x7ffaf3ff, INTEL_EDX, 0x00002fbb, 0x7, "Avx2",
+     CPU_SSE2 | CPU_SSSE3 | CPU_AVX2},
+    // The same Haswell under an OS that saves the XMM but not the YMM state
+    // (XCR0 x87 sse).
+    {"Haswell, OS without the YMM state", 13, 0x7ffaf3ff, INTEL_EDX, 0x00002fbb, 0x3, "Ssse3",
+     CPU_SSE2 | CPU_SSSE3},
+    // The same Haswell under an OS that has not enabled XSAVE: OSXSAVE (ECX
+    // bit 27) clear, so XGETBV is an invalid instruction there.
+    {"Haswell, OSXSAVE clear", 13, 0x77faf3ff, INTEL_EDX, 0x00002fbb, 0x7, "Ssse3", CPU_SSE2 | CPU_SSSE3},
+    // EPYC 7003 (Zen 3): ECX sse3 pclmulqdq monitor ssse3 fma cx16 sse4_1
+    // sse4_2 movbe popcnt aes xsave osxsave avx f16c rdrand; leaf 7 EBX
+    // fsgsbase bmi1 avx2 smep bmi2 erms invpcid pqm pqe rdseed adx smap
+    // clflushopt clwb sha; XCR0 x87 sse avx pkru.
+    {"EPYC 7003 (Zen 3)", 16, 0x7ed8320b, AMD_EDX, 0x219c97a9, 0x207, "Avx2", CPU_SSE2 | CPU_SSSE3 | CPU_AVX2},
+};
+
+// A processor of the table in place of this one: CPUID answers from it, and
+// XGETBV counts where it was executed.
+const Processor *simulated = nullptr;
+unsigned xgetbvCalls = 0;
+
+void simulatedCpuid(std::uint32_t leaf, std::uint32_t, std::uint32_t registers[4]) {
+    registers[0] = registers[1] = registers[2] = registers[3] = 0;
+    if (leaf == 0) {
+        registers[0] = simulated->highestLeaf;
+    } else if (leaf == 1) {
+        registers[2] = simulated->leaf1Ecx;
+        registers[3] = simulated->leaf1Edx;
+    } else if (leaf == 7) {
+        registers[1] = simulated->leaf7Ebx;
+    }
+    EXPECT_LE(leaf, simulated->highestLeaf) << "CPUID leaf beyond the highest";
 }
 
-const Machine MACHINES[] = {
-    {"AVX2, OSXSAVE, XMM and YMM state saved", AVX2_MACHINE, true},
-    {"nothing reported", CpuReport{}, false},
-    {"no AVX", withoutLeaf1(AVX2_MACHINE, LEAF1_ECX_AVX), false},
-    {"AVX without OSXSAVE", withoutLeaf1(AVX2_MACHINE, LEAF1_ECX_OSXSAVE), false},
-    {"XCR0 without the YMM state", withXcr0(AVX2_MACHINE, XCR0_SSE_STATE | 1u), false},
-    {"XCR0 without the XMM state", withXcr0(AVX2_MACHINE, XCR0_AVX_STATE | 1u), false},
-    {"XCR0 empty", withXcr0(AVX2_MACHINE, 0), false},
-    {"highest leaf 6", with(AVX2_MACHINE, 6), false},
-    {"highest leaf 1", with(AVX2_MACHINE, 1), false},
-    {"highest leaf exactly 7", with(AVX2_MACHINE, 7), true},
-    {"no AVX2 bit in leaf 7", withoutLeaf7(AVX2_MACHINE, LEAF7_EBX_AVX2), false},
-    {"AVX2 bit alone, nothing else", CpuReport{7, 0, LEAF7_EBX_AVX2, 0}, false},
-    {"XCR0 state bits in its high half only", withXcr0(AVX2_MACHINE, std::uint64_t{0x6} << 32), false},
-};
+std::uint64_t simulatedXgetbv(std::uint32_t index) {
+    ++xgetbvCalls;
+    EXPECT_EQ(index, 0u);
+    return simulated->xcr0;
+}
+
+constexpr CpuInstructions SIMULATED{simulatedCpuid, simulatedXgetbv};
+
+bool isX86Path(const BoostPath &path) { return &path != &PORTABLE_BOOST_PATH; }
 
 #endif
 
 }  // namespace
 
 #if KELVRA_X86
-TEST(CpuDispatch, Avx2OnlyWhereTheProcessorHasItAndTheSystemSavesItsState) {
-    for (const Machine &machine : MACHINES) {
-        SCOPED_TRACE(machine.name);
-        const unsigned features = cpuFeaturesFrom(machine.report);
-        EXPECT_EQ((features & CPU_AVX2) != 0, machine.avx2);
-        EXPECT_NE(features & CPU_SSE2, 0u) << "SSE2 is the build's baseline";
-        // The choice at attach follows the features: a path that needs what
-        // the machine lacks is never taken.
-        expectFirstThatRuns(chooseBoostPath(features), features);
-        for (const BoostPath &path : BOOST_PATHS) {
-            if (!machine.avx2 && (path.needs & CPU_AVX2)) {
-                EXPECT_FALSE(runsOn(path, features)) << path.name;
-            }
+TEST(CpuDispatch, EachProcessorGetsThePathItsFeaturesAllow) {
+    std::vector<std::string> chosen;
+    for (const Processor &processor : PROCESSORS) {
+        SCOPED_TRACE(processor.name);
+        simulated = &processor;
+        xgetbvCalls = 0;
+        const CpuReport report = readCpuReport(SIMULATED);
+        const bool osxsave = (processor.leaf1Ecx >> 27) & 1;
+        EXPECT_EQ(xgetbvCalls, osxsave ? 1u : 0u) << "XGETBV is executed where CPUID allows it, and only there";
+        const unsigned features = cpuFeaturesFrom(report);
+        EXPECT_EQ(features & (CPU_SSE2 | CPU_SSSE3 | CPU_AVX2), processor.features);
+        const BoostPath &path = chooseBoostPath(features);
+        expectFirstThatRuns(path, features);
+        EXPECT_STREQ(path.id, processor.path);
+        chosen.push_back(path.id);
+    }
+    simulated = nullptr;
+    // Every x86 path of the list is the choice of some processor.
+    for (const BoostPath &path : BOOST_PATHS) {
+        if (isX86Path(path)) {
+            EXPECT_NE(std::find(chosen.begin(), chosen.end(), path.id), chosen.end())
+                << path.id << " is the choice of no processor in the table";
         }
+    }
+}
+
+// The edges of the decision, on the Haswell's values.
+TEST(CpuDispatch, Avx2OnlyWithEveryBitItNeeds) {
+    const Processor &haswell = PROCESSORS[5];
+    ASSERT_STREQ(haswell.path, "Avx2");
+    struct Edge {
+        const char *name;
+        std::uint32_t highestLeaf, leaf1Ecx, leaf1Edx, leaf7Ebx;
+        std::uint64_t xcr0;
+        bool avx2;
+    };
+    const Edge edges[] = {
+        {"as it is", 13, haswell.leaf1Ecx, haswell.leaf1Edx, haswell.leaf7Ebx, 0x7, true},
+        {"highest leaf exactly 7", 7, haswell.leaf1Ecx, haswell.leaf1Edx, haswell.leaf7Ebx, 0x7, true},
+        {"highest leaf 6", 6, haswell.leaf1Ecx, haswell.leaf1Edx, haswell.leaf7Ebx, 0x7, false},
+        {"AVX (ECX bit 28) clear", 13, haswell.leaf1Ecx & ~0x10000000u, haswell.leaf1Edx, haswell.leaf7Ebx, 0x7,
+         false},
+        {"AVX2 (leaf 7 EBX bit 5) clear", 13, haswell.leaf1Ecx, haswell.leaf1Edx, haswell.leaf7Ebx & ~0x20u, 0x7,
+         false},
+        {"XCR0 without the XMM state", 13, haswell.leaf1Ecx, haswell.leaf1Edx, haswell.leaf7Ebx, 0x5, false},
+        {"XCR0 state bits in its high half only", 13, haswell.leaf1Ecx, haswell.leaf1Edx, haswell.leaf7Ebx,
+         0x600000000ull, false},
+        {"no SSE2 (EDX bit 26) reported", 13, haswell.leaf1Ecx, haswell.leaf1Edx & ~0x04000000u, haswell.leaf7Ebx, 0x7,
+         false},
+    };
+    for (const Edge &edge : edges) {
+        SCOPED_TRACE(edge.name);
+        const CpuReport report{edge.highestLeaf, edge.leaf1Ecx, edge.leaf1Edx, edge.leaf7Ebx, edge.xcr0};
+        const unsigned features = cpuFeaturesFrom(report);
+        EXPECT_EQ((features & CPU_AVX2) != 0, edge.avx2);
+        expectFirstThatRuns(chooseBoostPath(features), features);
     }
 }
 
@@ -141,8 +223,9 @@ TEST(PathChoice, AttachChoosesFromWhatThisMachineReports) {
 #if KELVRA_X86
 // The compiler's runtime has its own check of the processor and of the
 // operating system's register saving; the two must agree.
-TEST(PathChoice, Avx2DetectionAgreesWithTheCompilersRuntime) {
+TEST(PathChoice, DetectionAgreesWithTheCompilersRuntime) {
     __builtin_cpu_init();
+    EXPECT_EQ((cpuFeatures() & CPU_SSSE3) != 0, __builtin_cpu_supports("ssse3") != 0);
     EXPECT_EQ((cpuFeatures() & CPU_AVX2) != 0, __builtin_cpu_supports("avx2") != 0);
 }
 #endif

@@ -2,10 +2,20 @@
 # the fixture's functions alone, must pass on the clean fixture and fail on
 # a faulty one, naming the fault, with the fixture's other DSP function
 # still passing (so that the failure is the fault's, not the fixture's).
-#   cmake -DFIXTURE=... -DFAULT=... -DEXPECT=regex|"" -DBINARY_CHECK=... -DBINARY_CHECK_ARGS=a|b|c
-#         -DPATH_LIST=... -P check_fixture.cmake
+# The fixture's one path needs X86_NEEDS on x86 (NEON on ARM).
+#   cmake -DFIXTURE=... -DFAULT=... -DEXPECT=regex|"" -DX86_NEEDS=CPU_... -DBINARY_CHECK=...
+#         -DBINARY_CHECK_ARGS=a|b|c -DWORK_DIR=... -P check_fixture.cmake
 string(REPLACE "|" ";" args "${BINARY_CHECK_ARGS}")
-execute_process(COMMAND ${CMAKE_COMMAND} -DLIBRARY=${FIXTURE} ${args} -DPATH_LIST=${PATH_LIST} -DSCOPE=functions
+set(path_list ${WORK_DIR}/fixture_path_list.h)
+file(WRITE ${path_list} "#if KELVRA_X86
+BOOST_PATH(Fixture, \"fixture\", ${X86_NEEDS})
+#elif KELVRA_ARM
+BOOST_PATH(Fixture, \"fixture\", CPU_NEON)
+#else
+BOOST_PATH(Fixture, \"fixture\", 0)
+#endif
+")
+execute_process(COMMAND ${CMAKE_COMMAND} -DLIBRARY=${FIXTURE} ${args} -DPATH_LIST=${path_list} -DSCOPE=functions
     -P ${BINARY_CHECK} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 message(STATUS "the check on the ${FAULT} fixture (exit ${result}):\n${output}${errors}")
 if(NOT output MATCHES "stereoBoostDspFixture[^ ]* \\(needs [^)]*\\): [0-9]+ instructions")

@@ -15,7 +15,27 @@
 #define KELVRA_FIXTURE_call_through_register 3
 #define KELVRA_FIXTURE_jump_through_register 4
 #define KELVRA_FIXTURE_no_control_write 5
+#define KELVRA_FIXTURE_ssse3_in_sse2_path 6
+#define KELVRA_FIXTURE_sse41_in_ssse3_path 7
+#define KELVRA_FIXTURE_avx_in_ssse3_path 8
 #define KELVRA_FIXTURE_FAULT_IS(name) (KELVRA_FIXTURE_FAULT == KELVRA_FIXTURE_##name)
+
+// An instruction of a set beyond the path's needs, compiled for its set.
+#if KELVRA_FIXTURE_FAULT_IS(ssse3_in_sse2_path)
+#include <tmmintrin.h>
+#define KELVRA_FIXTURE_MONO_TARGET KELVRA_TARGET("ssse3")
+#define KELVRA_FIXTURE_BEYOND(v) _mm_abs_epi16(v)
+#elif KELVRA_FIXTURE_FAULT_IS(sse41_in_ssse3_path)
+#include <smmintrin.h>
+#define KELVRA_FIXTURE_MONO_TARGET KELVRA_TARGET("sse4.1")
+#define KELVRA_FIXTURE_BEYOND(v) _mm_min_epu16(v, _mm_srli_epi16(v, 1))
+#elif KELVRA_FIXTURE_FAULT_IS(avx_in_ssse3_path)
+#include <immintrin.h>
+#define KELVRA_FIXTURE_MONO_TARGET KELVRA_TARGET("avx2")
+#define KELVRA_FIXTURE_BEYOND(v) _mm_abs_epi16(v)
+#else
+#define KELVRA_FIXTURE_MONO_TARGET
+#endif
 
 using vendor::DWORD;
 using vendor::HDSP;
@@ -38,7 +58,14 @@ KELVRA_ALWAYS_INLINE void scale(void *buffer, DWORD length) {
 
 extern "C" {
 
-void VENDOR_CALL monoBoostDspFixture(HDSP handle, DWORD channel, void *buffer, DWORD length, void *user) {
+KELVRA_FIXTURE_MONO_TARGET void VENDOR_CALL monoBoostDspFixture(HDSP handle, DWORD channel, void *buffer,
+                                                                DWORD length, void *user) {
+#if defined(KELVRA_FIXTURE_BEYOND)
+    if (length >= 16) {
+        auto *first = static_cast<__m128i *>(buffer);
+        _mm_storeu_si128(first, KELVRA_FIXTURE_BEYOND(_mm_loadu_si128(first)));
+    }
+#endif
 #if KELVRA_FIXTURE_FAULT_IS(direct_call)
     fixtureOutside(handle, channel, buffer, length, user);
 #elif KELVRA_FIXTURE_FAULT_IS(call_through_register)

@@ -1,0 +1,43 @@
+// The boost in 16-bit lanes on SSSE3, eight samples a vector: SSE2's lane
+// operations with SSSE3's absolute value (pabsw, which gives 32768 as an
+// unsigned lane for -32768) and sign (psignw) in place of their two- and
+// three-instruction forms.
+#include <tmmintrin.h>
+
+#include "audio/boost_kernel.h"
+#include "audio/boost_paths.h"
+#include "audio/lanes_sse2.h"
+
+#define KELVRA_SSSE3 KELVRA_TARGET("ssse3")
+
+namespace {
+
+struct Ssse3Lanes : Sse2Lanes {
+    KELVRA_SSSE3 KELVRA_ALWAYS_INLINE static Vector magnitude(Vector x) { return _mm_abs_epi16(x); }
+    // v negated where sign is negative, 0 where sign is 0 (where v is 0
+    // already).
+    KELVRA_SSSE3 KELVRA_ALWAYS_INLINE static Vector applySign(Vector v, Vector sign) {
+        return _mm_sign_epi16(v, sign);
+    }
+    // Two signs, the sample's and the factor's (never 0): no complement to
+    // make first.
+    template <class Constants>
+    KELVRA_SSSE3 KELVRA_ALWAYS_INLINE static Vector applySignAndFactorSign(Vector v, Vector x, const Constants &c) {
+        return _mm_sign_epi16(v, _mm_xor_si128(x, c.flip));
+    }
+};
+
+}  // namespace
+
+#define KELVRA_LANES_TARGET KELVRA_SSSE3
+#include "audio/boost_lanes.h"
+
+extern "C" KELVRA_SSSE3 void VENDOR_CALL monoBoostDspSsse3(vendor::HDSP, vendor::DWORD, void *buffer,
+                                                           vendor::DWORD length, void *) {
+    lanes::boostLanes<Ssse3Lanes, 1>(buffer, length);
+}
+
+extern "C" KELVRA_SSSE3 void VENDOR_CALL stereoBoostDspSsse3(vendor::HDSP, vendor::DWORD, void *buffer,
+                                                             vendor::DWORD length, void *) {
+    lanes::boostLanes<Ssse3Lanes, 2>(buffer, length);
+}

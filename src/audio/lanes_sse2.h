@@ -1,0 +1,93 @@
+// The 16-bit lane operations of 128-bit vectors in SSE2, for the boost paths
+// of every SSE level: the SSE2 path uses them as they are, later levels
+// replace what they do better (boost_lanes.h names what a set of lane
+// operations provides). SSE2 has neither an absolute value nor a sign
+// instruction for 16-bit lanes: the magnitude is the signed maximum of x and
+// 0 - x (which is 32768, as an unsigned lane, for -32768), and a sign is
+// applied as (v ^ mask) - mask with the mask from an arithmetic shift.
+//
+// [audio thread] Everything here: real-time, no allocation, lock or call.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "compiler.h"
+
+#define KELVRA_SSE2 KELVRA_TARGET("sse2")
+
+namespace {
+
+struct Sse2Lanes {
+    using Vector = __m128i;
+    static constexpr std::size_t SAMPLES = 8;
+    // Loads from aligned addresses fold into the instruction that uses them.
+    static constexpr std::size_t ALIGNMENT = 16;
+
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector load(const unsigned char *at) {
+        return _mm_load_si128(reinterpret_cast<const __m128i *>(at));
+    }
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static void store(unsigned char *at, Vector v) {
+        _mm_store_si128(reinterpret_cast<__m128i *>(at), v);
+    }
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static void storeFirstBlock(unsigned char *at, Vector v) { store(at, v); }
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector zero() { return _mm_setzero_si128(); }
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector pair(std::uint16_t first, std::uint16_t second) {
+        return _mm_set1_epi32(static_cast<int>(first | (std::uint32_t{second} << 16)));
+    }
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector quad(std::uint16_t a0, std::uint16_t a1,
+                                                                std::uint16_t b0, std::uint16_t b1) {
+        const auto a = static_cast<int>(a0 | (std::uint32_t{a1} << 16));
+        const auto b = static_cast<int>(b0 | (std::uint32_t{b1} << 16));
+        return _mm_setr_epi32(a, b, a, b);
+    }
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector add(Vector a, Vector b) { return _mm_add_epi16(a, b); }
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector addSaturating(Vector a, Vector b) {
+        return _mm_adds_epi16(a, b);
+    }
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector subtractSaturating(Vector a, Vector b) {
+        return _mm_subs_epi16(a, b);
+    }
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector bitXor(Vector a, Vector b) { return _mm_xor_si128(a, b); }
+    // ~a & b
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector andNot(Vector a, Vector b) {
+        return _mm_andnot_si128(a, b);
+    }
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector shiftRightLogical15(Vector v) {
+        return _mm_srli_epi16(v, 15);
+    }
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector mulhiUnsigned(Vector a, Vector b) {
+        return _mm_mulhi_epu16(a, b);
+    }
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector mullo(Vector a, Vector b) { return _mm_mullo_epi16(a, b); }
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector magnitude(Vector x) {
+        return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x));
+    }
+    // v negated where sign is negative (v is 0 where sign is 0).
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector applySign(Vector v, Vector sign) {
+        const Vector mask = _mm_srai_epi16(sign, 15);
+        return _mm_sub_epi16(_mm_xor_si128(v, mask), mask);
+    }
+    // v given the sign of x times the factor's sign: that of x, or of its
+    // complement where the factor is negative (complemented, x = -1 gives 0,
+    // but v, a magnitude below 1 times 1, is 0 then too).
+    template <class Constants>
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector applySignAndFactorSign(Vector v, Vector x, const Constants &c) {
+        return applySign(v, bitXor(x, c.flip));
+    }
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector interleaveLow(Vector a, Vector b) {
+        return _mm_unpacklo_epi16(a, b);
+    }
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector interleaveHigh(Vector a, Vector b) {
+        return _mm_unpackhi_epi16(a, b);
+    }
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector multiplyAdd(Vector a, Vector b) {
+        return _mm_madd_epi16(a, b);
+    }
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector pack32(Vector a, Vector b) { return _mm_packs_epi32(a, b); }
+};
+
+}  // namespace
+
