@@ -52,9 +52,17 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md D
     COMPONENT library)
 install(FILES ${PROJECT_SOURCE_DIR}/doc/host-authors.md DESTINATION ${KELVRA_DOC_DIR} RENAME README.md
     COMPONENT library)
+# Both archives name the commit they were built from.
+foreach(component library debug)
+    install(FILES ${KELVRA_BUILD_INFO_DIR}/BUILD-INFO DESTINATION ${KELVRA_DOC_DIR} COMPONENT ${component})
+endforeach()
 
 # What ships carries no debug information; the debug file beside it does,
-# and the library names it, so that debuggers find it.
+# and the library names it, so that debuggers find it; on Windows the PDB
+# too, which the DLL names.
+if(KELVRA_PDB_FILE)
+    install(FILES ${KELVRA_PDB_FILE} DESTINATION ${library_dir} COMPONENT debug)
+endif()
 if(CMAKE_OBJCOPY)
     install(FILES ${KELVRA_DEBUG_FILE} DESTINATION ${library_dir} COMPONENT debug)
     install(CODE "
@@ -77,17 +85,13 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/kelvraHelperConfigVersion
 install(FILES
     ${PROJECT_BINARY_DIR}/kelvraHelperConfig.cmake
     ${PROJECT_BINARY_DIR}/kelvraHelperConfigVersion.cmake
+    ${KELVRA_BUILD_INFO_DIR}/kelvraHelperBuildInfo.cmake
     DESTINATION ${KELVRA_PACKAGE_DIR}
     COMPONENT library
 )
 
-if(NOT WIN32)
-    # Relative to the file itself, so that the package can be installed
-    # under any prefix.
-    set(pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-    file(RELATIVE_PATH KELVRA_PC_TO_PREFIX /prefix/${pc_dir} /prefix)
-    configure_file(${PROJECT_SOURCE_DIR}/cmake/kelvraHelper.pc.in ${PROJECT_BINARY_DIR}/kelvraHelper.pc @ONLY)
-    install(FILES ${PROJECT_BINARY_DIR}/kelvraHelper.pc DESTINATION ${pc_dir} COMPONENT library)
+if(KELVRA_PC_FILE)
+    install(FILES ${KELVRA_PC_FILE} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT library)
 endif()
 
 include(${PROJECT_SOURCE_DIR}/cmake/ReleaseArchives.cmake)

@@ -1,25 +1,19 @@
 # The release archives, made by CPack from the two install components:
 #   kelvraHelper-<version>-<platform>.zip|.tar.gz        the package
 #   kelvraHelper-<version>-<platform>-debug.zip|.tar.gz  the debug file
-# with platform win32, win64, linux-armhf or linux-<processor> (x86_64,
-# i686, aarch64). Both unpack into the same
+# with the platform's name (KELVRA_PLATFORM: win32, win64, linux-x86_64,
+# linux-i686, linux-aarch64 or linux-armhf). Both unpack into the same
 # folder, kelvraHelper-<version>-<platform>/, so that the debug file lands
 # beside the library. Every staged file and folder gets the build's time
 # and fixed modes before packing (cmake/ReleaseStaging.cmake);
 # scripts/release.sh then removes what the archive formats still record of
 # the packing itself.
 if(WIN32)
-    set(KELVRA_RELEASE_PLATFORM ${KELVRA_WINDOWS_PLATFORM})
     set(CPACK_GENERATOR ZIP)
-elseif(KELVRA_INSTRUCTION_SET STREQUAL "arm")
-    # Named for the ABI, as Debian and the vendor name such builds.
-    set(KELVRA_RELEASE_PLATFORM linux-armhf)
-    set(CPACK_GENERATOR TGZ)
 else()
-    string(TOLOWER "linux-${CMAKE_SYSTEM_PROCESSOR}" KELVRA_RELEASE_PLATFORM)
     set(CPACK_GENERATOR TGZ)
 endif()
-set(KELVRA_RELEASE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${KELVRA_RELEASE_PLATFORM})
+set(KELVRA_RELEASE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${KELVRA_PLATFORM})
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -16,6 +16,19 @@ else()
     set(KELVRA_INSTRUCTION_SET other)
 endif()
 
+# The platform's name, as the release archives and the build info give it
+# (on Windows also Wine's architecture): win32, win64, or linux-<processor>, with 32-bit ARM named for its ABI, as
+# Debian and the vendor name such builds.
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(KELVRA_PLATFORM win64)
+elseif(WIN32)
+    set(KELVRA_PLATFORM win32)
+elseif(KELVRA_INSTRUCTION_SET STREQUAL "arm")
+    set(KELVRA_PLATFORM linux-armhf)
+else()
+    string(TOLOWER "linux-${CMAKE_SYSTEM_PROCESSOR}" KELVRA_PLATFORM)
+endif()
+
 set(kelvra_gcc_like "$<OR:$<COMPILE_LANG_AND_ID:C,GNU,Clang>,$<COMPILE_LANG_AND_ID:CXX,GNU,Clang>>")
 target_compile_options(kelvraHelper_build_settings INTERFACE "$<${kelvra_gcc_like}:-Wall;-Wextra>")
 
@@ -27,12 +40,6 @@ if(KELVRA_INSTRUCTION_SET STREQUAL "x86" AND CMAKE_SIZEOF_VOID_P EQUAL 4)
 endif()
 
 if(WIN32)
-    # win32 or win64: the Wine architecture and the release archives' name.
-    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-        set(KELVRA_WINDOWS_PLATFORM win64)
-    else()
-        set(KELVRA_WINDOWS_PLATFORM win32)
-    endif()
     if(CMAKE_SIZEOF_VOID_P EQUAL 4)
         # The 32-bit Windows ABI promises a callee only 4-byte stack
         # alignment: realign where 16 bytes are needed, because hosts and
@@ -47,7 +54,7 @@ if(WIN32)
         # build's own made for this architecture.
         set(KELVRA_WINE_PREFIX ${PROJECT_BINARY_DIR}/wineprefix)
         set(CMAKE_CROSSCOMPILING_EMULATOR
-            ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh ${KELVRA_WINDOWS_PLATFORM} ${KELVRA_WINE_PREFIX})
+            ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh ${KELVRA_PLATFORM} ${KELVRA_WINE_PREFIX})
     endif()
 else()
     # Unique symbols would keep a library from ever being unloaded.

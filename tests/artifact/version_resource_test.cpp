@@ -1,10 +1,14 @@
 // The version information of the built DLL, read the way Windows reads it
 // for the file's properties, against the version macros of the header; both
-// come from the project's one version.
+// come from the project's one version. It also names the commit of the
+// build, the one the build's BUILD-INFO names (which the package tests hold
+// against git).
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,15 @@ std::string stringValue(std::vector<char> &block, const char *name) {
     if (!VerQueryValueA(block.data(), path.c_str(), &value, &length) || length == 0)
         return "";
     return std::string(static_cast<const char *>(value));
+}
+
+// The commit line of the build's BUILD-INFO, beside bin/ in the build.
+std::string buildInfoCommit() {
+    std::ifstream in(executableFolder() + "\\..\\build-info\\BUILD-INFO");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("commit ", 0) == 0)
+            return line.substr(7);
+    return "";
 }
 
 }  // namespace
@@ -45,4 +58,8 @@ TEST(VersionResource, NamesTheProductAndItsVersion) {
     EXPECT_EQ(stringValue(block, "ProductVersion"), KELVRA_HELPER_VERSION);
     EXPECT_EQ(stringValue(block, "FileDescription"), KELVRA_DESCRIPTION);
     EXPECT_EQ(stringValue(block, "OriginalFilename"), "kelvraHelper.dll");
+
+    const std::string commit = buildInfoCommit();
+    EXPECT_TRUE(std::regex_match(commit, std::regex("[0-9a-f]{40}(-dirty)?|unknown"))) << commit;
+    EXPECT_EQ(stringValue(block, "Comments"), "Built from commit " + commit);
 }

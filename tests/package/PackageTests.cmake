@@ -27,6 +27,7 @@ add_package_check(package_test
     -DWINDOWS=${WIN32}
     -DMSVC_IMPORT_LIBRARY=$<BOOL:${KELVRA_LLVM_DLLTOOL}>
     -DVERSION=${PROJECT_VERSION}
+    -DPLATFORM=${KELVRA_PLATFORM}
     -P ${package_dir}/check_package.cmake
 )
 
@@ -49,6 +50,7 @@ if(NOT WIN32)
         -DCOMPILER=${CMAKE_C_COMPILER}
         -DEMULATOR=${KELVRA_EMULATOR}
         -DVERSION=${PROJECT_VERSION}
+        -DPLATFORM=${KELVRA_PLATFORM}
         -P ${package_dir}/check_pkgconfig.cmake
     )
 endif()
@@ -106,6 +108,37 @@ if(TARGET kelvraHelper_host_example)
         -DLIBRARY_NAME=${library_name}
         -DEMULATOR=${KELVRA_EMULATOR}
         -P ${package_dir}/check_archive_example.cmake
+    )
+endif()
+
+# The Windows debug archive's PDB resolves addresses in the packaged DLL.
+if(WIN32 AND KELVRA_PDB_FILE)
+    find_program(KELVRA_LLVM_READOBJ NAMES llvm-readobj-14 llvm-readobj REQUIRED)
+    find_program(KELVRA_LLVM_PDBUTIL NAMES llvm-pdbutil-14 llvm-pdbutil REQUIRED)
+    find_program(KELVRA_LLVM_SYMBOLIZER NAMES llvm-symbolizer-14 llvm-symbolizer REQUIRED)
+    add_test(NAME archive_pdb_test COMMAND ${CMAKE_COMMAND}
+        -DBUILD_DIR=${PROJECT_BINARY_DIR}
+        -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/archive_pdb_test
+        -DBUILT_LIBRARY=$<TARGET_FILE:kelvraHelper>
+        -DNM=${CMAKE_NM}
+        -DREADOBJ=${KELVRA_LLVM_READOBJ}
+        -DPDBUTIL=${KELVRA_LLVM_PDBUTIL}
+        -DSYMBOLIZER=${KELVRA_LLVM_SYMBOLIZER}
+        -P ${package_dir}/check_pdb.cmake
+    )
+endif()
+
+# The build names its checkout's commit, a vendored copy none: once, in the
+# native build, as the logic is the same everywhere.
+if(NOT CMAKE_CROSSCOMPILING AND GIT_EXECUTABLE AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+    add_test(NAME build_info_test COMMAND ${CMAKE_COMMAND}
+        -DPROJECT_SOURCE=${PROJECT_SOURCE_DIR}
+        -DBUILD_DIR=${PROJECT_BINARY_DIR}
+        -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/build_info_test
+        -DGIT=${GIT_EXECUTABLE}
+        -DGENERATOR=${CMAKE_GENERATOR}
+        -DHOST_SOURCE=${package_dir}/subproject
+        -P ${package_dir}/check_build_info.cmake
     )
 endif()
 

@@ -2,10 +2,12 @@
 # release archives into a fresh folder), checks what a host author gets,
 # builds the consumer against it with the build's own compiler settings
 # through find_package, and runs it.
+# What the package says of itself is checked too (package_docs.cmake).
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DSOURCE_DIR=... -DGENERATOR=... -DOBJDUMP=...
-#         -DWINDOWS=ON|OFF -DMSVC_IMPORT_LIBRARY=0|1 -DVERSION=... [-DARCHIVE=ON]
+#         -DWINDOWS=ON|OFF -DMSVC_IMPORT_LIBRARY=0|1 -DVERSION=... -DPLATFORM=... [-DARCHIVE=ON]
 #         [-DTOOLCHAIN_FILE=...] [-DEMULATOR=a|b|c] -P check_package.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/package_docs.cmake)
 make_fresh_work_dir()
 
 set(consumer_build ${WORK_DIR}/consumer)
@@ -45,12 +47,26 @@ if(NOT last_output MATCHES "\\.debug_info")
     message(FATAL_ERROR "${library}.debug holds no debug information")
 endif()
 
+check_readme_paths(${prefix} "${WINDOWS}" ${VERSION})
+check_readme_checksums(${prefix})
+if(NOT WINDOWS)
+    check_readme_glibc(${prefix} ${PLATFORM} ${library} ${OBJDUMP})
+endif()
+check_changelog_heading(${prefix} ${VERSION})
+read_build_info(${prefix} ${VERSION} ${PLATFORM} commit)
+message(STATUS "BUILD-INFO: commit ${commit}")
+
 set(configure_args -S ${SOURCE_DIR} -B ${consumer_build} -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${prefix})
 if(TOOLCHAIN_FILE)
-    # A cross build finds packages below its root paths.
-    list(APPEND configure_args -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE} -DCMAKE_FIND_ROOT_PATH=${prefix})
+    # A cross build finds packages below its root paths: the README's
+    # advice, which works whatever roots the toolchain file sets.
+    list(APPEND configure_args -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}
+        -DkelvraHelper_DIR=${prefix}/lib/cmake/kelvraHelper)
 endif()
 run(${CMAKE_COMMAND} ${configure_args})
+if(NOT last_output MATCHES "kelvraHelper commit: ${commit}\n")
+    message(FATAL_ERROR "the CMake package does not name BUILD-INFO's commit ${commit}:\n${last_output}")
+endif()
 run(${CMAKE_COMMAND} --build ${consumer_build})
 
 string(REPLACE "|" ";" emulator "${EMULATOR}")

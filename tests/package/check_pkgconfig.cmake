@@ -1,9 +1,11 @@
 # Installs the build into a fresh prefix and builds the consumer the way a
 # Linux project without CMake does, from what pkg-config says; the program
 # must ask for the library by its SONAME and run.
+# It also names the commit that BUILD-INFO names.
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DSOURCE=... -DPKG_CONFIG=... -DCOMPILER=...
-#         -DVERSION=... [-DEMULATOR=a|b|c] -P check_pkgconfig.cmake
+#         -DVERSION=... -DPLATFORM=... [-DEMULATOR=a|b|c] -P check_pkgconfig.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/package_docs.cmake)
 make_fresh_work_dir()
 
 install_or_unpack(prefix)
@@ -12,6 +14,11 @@ set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
 run(${PKG_CONFIG} --modversion kelvraHelper)
 if(NOT last_output STREQUAL VERSION)
     message(FATAL_ERROR "pkg-config reports version ${last_output}, the build is ${VERSION}")
+endif()
+read_build_info(${prefix} ${VERSION} ${PLATFORM} commit)
+run(${PKG_CONFIG} --variable=commit kelvraHelper)
+if(NOT last_output STREQUAL commit)
+    message(FATAL_ERROR "pkg-config names commit ${last_output}, BUILD-INFO ${commit}")
 endif()
 run(${PKG_CONFIG} --cflags --libs kelvraHelper)
 separate_arguments(flags UNIX_COMMAND "${last_output}")

@@ -18,7 +18,8 @@ run(${CMAKE_COMMAND} --build ${build} --verbose)
 set(build_log "${last_output}")
 
 file(GLOB_RECURSE built_programs ${build}/*.exe ${build}/*.dll ${build}/*.so ${build}/out/*)
-list(FILTER built_programs EXCLUDE REGEX "/CMakeFiles/|(kelvraHelper\\.dll|libkelvraHelper\\.so[.0-9]*|/host(\\.exe)?)(\\.debug)?$")
+list(FILTER built_programs EXCLUDE REGEX
+    "/CMakeFiles/|(kelvraHelper\\.dll|libkelvraHelper\\.so[.0-9]*|/host(\\.exe)?)(\\.debug)?$|/kelvraHelper\\.pdb$")
 if(built_programs)
     message(FATAL_ERROR "a host's build built more than the library:\n${built_programs}")
 endif()

@@ -1,0 +1,91 @@
+# What the package says about itself must be true of it, checked on an
+# installed or unpacked package by check_package.cmake:
+#  - every package path the README names (`bin/...`, `lib/...`,
+#    `include/...`, `share/...`) is in the package, the ones on a line
+#    marked "(Windows)" or "(Linux)" for that platform only; "<version>"
+#    stands for the version;
+#  - on Linux, the README's table gives this platform a glibc version at
+#    least as new as every GLIBC_ symbol version the library needs;
+#  - the README tells how to check a download on Linux and on Windows;
+#  - the newest section of the CHANGELOG is headed by the package's version;
+#  - BUILD-INFO names the version, the platform and a commit, and returns
+#    the commit in package_commit.
+
+function(check_readme_paths prefix windows version)
+    file(STRINGS ${prefix}/share/doc/kelvraHelper/README.md lines)
+    set(checked 0)
+    foreach(line IN LISTS lines)
+        if(line MATCHES "\\(Windows\\)" AND NOT windows)
+            continue()
+        elseif(line MATCHES "\\(Linux\\)" AND windows)
+            continue()
+        endif()
+        string(REGEX MATCHALL "`(bin|lib|include|share)/[^` ]*`" paths "${line}")
+        foreach(path IN LISTS paths)
+            string(REGEX REPLACE "^`|`$" "" path "${path}")
+            string(REPLACE "<version>" "${version}" path "${path}")
+            if(NOT EXISTS ${prefix}/${path} AND NOT IS_SYMLINK ${prefix}/${path})
+                message(FATAL_ERROR "the README names ${path}, which the package lacks:\n  ${line}")
+            endif()
+            math(EXPR checked "${checked} + 1")
+        endforeach()
+    endforeach()
+    if(checked LESS 8)
+        message(FATAL_ERROR "found only ${checked} package paths in the README")
+    endif()
+    message(STATUS "the ${checked} package paths the README names for this platform are in the package")
+endfunction()
+
+function(check_readme_glibc prefix platform library objdump)
+    file(STRINGS ${prefix}/share/doc/kelvraHelper/README.md rows REGEX "^\\| `${platform}` \\|")
+    if(NOT rows MATCHES "glibc ([0-9]+)\\.([0-9]+)")
+        message(FATAL_ERROR "the README gives no glibc version for ${platform}")
+    endif()
+    set(stated "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}")
+    run(${objdump} -T ${prefix}/${library})
+    string(REGEX MATCHALL "GLIBC_[0-9.]+" versions "${last_output}")
+    list(REMOVE_DUPLICATES versions)
+    set(newest 0)
+    foreach(version IN LISTS versions)
+        string(REPLACE "GLIBC_" "" version ${version})
+        if(version VERSION_GREATER newest)
+            set(newest ${version})
+        endif()
+    endforeach()
+    if(newest VERSION_EQUAL 0)
+        message(FATAL_ERROR "found no GLIBC_ symbol version in ${library}")
+    elseif(stated VERSION_LESS newest)
+        message(FATAL_ERROR "the README says glibc ${stated} for ${platform}; the library needs ${newest}")
+    endif()
+    message(STATUS "${platform}: the README says glibc ${stated}, the library needs GLIBC_${newest}")
+endfunction()
+
+function(check_readme_checksums prefix)
+    file(READ ${prefix}/share/doc/kelvraHelper/README.md readme)
+    foreach(step "sha256sum -c --ignore-missing SHA256SUMS" "certutil -hashfile" "Get-FileHash")
+        string(FIND "${readme}" "${step}" at)
+        if(at EQUAL -1)
+            message(FATAL_ERROR "the README does not say how to check a download with ${step}")
+        endif()
+    endforeach()
+endfunction()
+
+function(check_changelog_heading prefix version)
+    file(STRINGS ${prefix}/share/doc/kelvraHelper/CHANGELOG.md headings REGEX "^## ")
+    list(GET headings 0 newest)
+    if(NOT newest MATCHES "^## ${version}( |$)")
+        message(FATAL_ERROR "the newest CHANGELOG section is \"${newest}\", not version ${version}'s")
+    endif()
+endfunction()
+
+function(read_build_info prefix version platform variable)
+    set(file ${prefix}/share/doc/kelvraHelper/BUILD-INFO)
+    if(NOT EXISTS ${file})
+        message(FATAL_ERROR "the package has no BUILD-INFO")
+    endif()
+    file(READ ${file} text)
+    if(NOT text MATCHES "^kelvraHelper ${version} for ${platform}\ncommit ([0-9a-f]+(-dirty)?|unknown)\n")
+        message(FATAL_ERROR "BUILD-INFO does not name the version, the platform and a commit:\n${text}")
+    endif()
+    set(${variable} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
