@@ -3,6 +3,8 @@
 # file. Worked out at every build by cmake/build-info.cmake, which writes
 # into KELVRA_BUILD_INFO_DIR only what has changed. Included by
 # src/CMakeLists.txt once the library target exists.
+# Git is looked for whatever else the build knows (SOURCE_DATE_EPOCH, say).
+find_package(Git QUIET)
 set(KELVRA_BUILD_INFO_DIR ${PROJECT_BINARY_DIR}/build-info)
 set(kelvra_build_info_outputs
     ${KELVRA_BUILD_INFO_DIR}/kelvraHelper_build_info.h

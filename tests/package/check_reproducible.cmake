@@ -1,8 +1,9 @@
 # Two clean clones of HEAD, in folders of different path lengths, built one
 # after the other by scripts/release.sh with different TMPDIR and umask,
 # must give the same SHA256SUMS over the release archives, and the same
-# library files in their build folders. On a difference it names the first
-# differing file and byte.
+# library files in their build folders; every archive must name the commit
+# it was built from. On a difference it names the first differing file and
+# byte.
 #   cmake -DPROJECT_SOURCE=... -DWORK_DIR=... -P check_reproducible.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
@@ -47,6 +48,27 @@ math(EXPR expected "2 * ${targets}")
 if(NOT count EQUAL expected)
     message(FATAL_ERROR "SHA256SUMS covers ${count} archives, not the ${targets} packages and their debug archives")
 endif()
+# Every archive names the commit it was built from, the clone's HEAD.
+run(git -C ${first} rev-parse HEAD)
+set(head ${last_output})
+file(GLOB archives ${first}/dist/kelvraHelper-*)
+foreach(archive IN LISTS archives)
+    set(unpacked ${WORK_DIR}/unpacked)
+    file(REMOVE_RECURSE ${unpacked})
+    file(MAKE_DIRECTORY ${unpacked})
+    run(${CMAKE_COMMAND} -E chdir ${unpacked} ${CMAKE_COMMAND} -E tar xf ${archive})
+    file(GLOB_RECURSE info ${unpacked}/*/share/doc/kelvraHelper/BUILD-INFO)
+    if(NOT info)
+        message(FATAL_ERROR "${archive} has no BUILD-INFO")
+    endif()
+    file(STRINGS ${info} commit REGEX "^commit ")
+    if(NOT commit STREQUAL "commit ${head}")
+        message(FATAL_ERROR "${archive} names \"${commit}\", not the clone's commit ${head}")
+    endif()
+endforeach()
+message(STATUS "every archive names commit ${head}")
+file(REMOVE_RECURSE ${WORK_DIR}/unpacked)
+
 file(READ ${first}/dist/SHA256SUMS first_sums)
 file(READ ${second}/dist/SHA256SUMS second_sums)
 if(NOT first_sums STREQUAL second_sums)
