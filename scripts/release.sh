@@ -34,10 +34,17 @@ normalise_tarball() {
 
 rm -rf "$out"
 mkdir -p "$out"
+# Each target is built in a new folder of /tmp whose path has the same
+# length in every run, whatever TMPDIR and the clone's folder are: the PDB of
+# a Windows build holds the build folder's path, which the build replaces by
+# one of the same length (cmake/pdb-normalise.sh). Afterwards the folder is
+# kept as build/release-<target> of the clone.
+building=""
+trap '[ -n "$building" ] && rm -rf "$building"' EXIT
 for target in native win32 win64 linux-aarch64 linux-armhf linux-i686; do
-    build="$PWD/build/release-$target"
+    build=$(mktemp -d /tmp/kelvraHelper-release.XXXXXXXXXX)
+    building=$build
     echo "=== $target"
-    rm -rf "$build"
     cmake --preset "$target" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVRA_HELPER_BUILD_TESTS=OFF \
         -DKELVRA_HELPER_BUILD_EXAMPLES=OFF -DKELVRA_HELPER_BUILD_BENCHMARKS=OFF -DKELVRA_HELPER_INSTALL=ON >/dev/null
     cmake --build "$build"
@@ -51,6 +58,10 @@ for target in native win32 win64 linux-aarch64 linux-armhf linux-i686; do
         esac
     done
     cp "${archives[@]}" "$out"/
+    rm -rf "build/release-$target"
+    mkdir -p build
+    mv "$build" "build/release-$target"
+    building=""
 done
 (cd "$out" && LC_ALL=C sha256sum kelvraHelper-* >SHA256SUMS)
 echo "=== release in $out"
