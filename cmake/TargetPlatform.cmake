@@ -19,7 +19,9 @@ endif()
 # The platform's name, as the release archives and the build info give it
 # (on Windows also Wine's architecture): win32, win64, or linux-<processor>, with 32-bit ARM named for its ABI, as
 # Debian and the vendor name such builds.
-if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+if(WIN32 AND KELVRA_INSTRUCTION_SET STREQUAL "aarch64")
+    set(KELVRA_PLATFORM win-arm64)
+elseif(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(KELVRA_PLATFORM win64)
 elseif(WIN32)
     set(KELVRA_PLATFORM win32)
@@ -49,7 +51,12 @@ if(WIN32)
     # Link the compiler's runtime into every binary: user machines have no
     # libgcc, libstdc++ or libwinpthread DLL.
     target_link_options(kelvraHelper_build_settings INTERFACE "$<$<CXX_COMPILER_ID:GNU>:-static>")
-    if(CMAKE_CROSSCOMPILING)
+    if(CMAKE_CROSSCOMPILING AND KELVRA_PLATFORM STREQUAL "win-arm64")
+        # ARM64 Windows programs run under Wine for ARM64 in an emulated
+        # arm64 root (scripts/setup-wine-arm64.sh makes it).
+        set(KELVRA_WINE_PREFIX ${PROJECT_BINARY_DIR}/wineprefix)
+        set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/wine-arm64-run.sh ${KELVRA_WINE_PREFIX})
+    elseif(CMAKE_CROSSCOMPILING)
         # Windows programs of the build run under Wine, in a prefix of the
         # build's own made for this architecture.
         set(KELVRA_WINE_PREFIX ${PROJECT_BINARY_DIR}/wineprefix)
@@ -65,3 +72,28 @@ endif()
 # jump tables, so that every branch in them is direct (the binary check's
 # fixtures take the same).
 set(KELVRA_DSP_COMPILE_OPTIONS "$<${kelvra_gcc_like}:-fno-jump-tables>")
+
+# Without a runtime (ARM64 Windows): the import libraries of the system DLLs
+# that the build's targets call, made from the .def files in
+# cmake/arm64-windows/ by llvm-dlltool, and given to the linker by a path
+# relative to its working folder (lld copies its command line into the PDB,
+# which must not name the build folder). kelvraHelper_system_<dll> links
+# one of them.
+if(KELVRA_NO_RUNTIME)
+    find_program(KELVRA_LLVM_DLLTOOL NAMES llvm-dlltool-14 llvm-dlltool REQUIRED)
+    set(kelvra_import_dir ${PROJECT_BINARY_DIR}/system-import-libraries)
+    file(RELATIVE_PATH kelvra_import_dir_from_link ${CMAKE_BINARY_DIR} ${kelvra_import_dir})
+    file(GLOB kelvra_system_defs ${PROJECT_SOURCE_DIR}/cmake/arm64-windows/*.def)
+    foreach(def IN LISTS kelvra_system_defs)
+        get_filename_component(dll ${def} NAME_WE)
+        add_custom_command(OUTPUT ${kelvra_import_dir}/lib${dll}.a
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${kelvra_import_dir}
+            COMMAND ${KELVRA_LLVM_DLLTOOL} -m arm64 -d ${def} -l ${kelvra_import_dir}/lib${dll}.a
+            DEPENDS ${def}
+            COMMENT "Making the import library of ${dll}.dll")
+        add_custom_target(kelvraHelper_import_${dll} DEPENDS ${kelvra_import_dir}/lib${dll}.a)
+        add_library(kelvraHelper_system_${dll} INTERFACE)
+        target_link_options(kelvraHelper_system_${dll} INTERFACE -L${kelvra_import_dir_from_link} -l${dll})
+        add_dependencies(kelvraHelper_system_${dll} kelvraHelper_import_${dll})
+    endforeach()
+endif()

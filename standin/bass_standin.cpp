@@ -2,28 +2,32 @@
 // streams, makes tempo streams for the add-on stand-in, and runs attached DSP
 // functions when a test plays a stream. Every call is recorded.
 //
-// Like the C library it stands in for, it lets no exception out of an entry
-// point: what it cannot do (a file it cannot open or read, a directory among
-// them; memory it cannot get) is a result of 0.
-#include <algorithm>
-#include <cstring>
-#include <map>
-#include <mutex>
-#include <set>
-#include <string>
-#include <thread>
-#include <vector>
+// Written against standin_platform.h alone, with fixed tables and one
+// growable record, so that it builds where there is no C or C++ library
+// (ARM64 Windows) as well as everywhere else. Like the C library it stands
+// in for, it throws nothing: what it cannot do (a file it cannot open or
+// read, a folder among them; memory it cannot get; a full table) is a result
+// of 0.
+#include <stddef.h>
+#include <stdint.h>
 
 #include "standin_control.h"
+#include "standin_platform.h"
 #include "standin_vendor.h"
-#include "wav.h"
+#include "wav_format.h"
 
 using namespace standin;
 
 namespace {
 
-constexpr DWORD CTYPE_WAV_PCM = 0x10002;
-constexpr DWORD CTYPE_TEMPO = 0x1F200;
+[[maybe_unused]] constexpr DWORD CTYPE_WAV_PCM = 0x10002;
+[[maybe_unused]] constexpr DWORD CTYPE_TEMPO = 0x1F200;
+constexpr size_t MAX_STREAMS = 256;
+constexpr size_t MAX_DSPS = 8;
+constexpr size_t MAX_FAILING = 8;
+constexpr size_t MAX_PLAYS = 16;
+constexpr size_t NAME_BYTES = 32;
+constexpr size_t PATH_BYTES = 260;
 
 struct Dsp {
     DWORD handle;
@@ -33,92 +37,140 @@ struct Dsp {
 };
 
 struct Stream {
-    DWORD freq = 0;
-    DWORD chans = 0;
-    DWORD flags = 0;
-    std::string filename;
-    std::vector<std::int16_t> samples;  // decoding streams only
-    std::size_t position = 0;
-    DWORD source = 0;  // tempo streams only
-    bool ownsSource = false;
-    std::vector<Dsp> dsps;  // highest priority first, in attach order among equals
+    DWORD handle;  // 0: a free slot
+    DWORD freq, chans, flags;
+    char filename[PATH_BYTES];
+    int16_t *samples;  // decoding streams only
+    size_t sampleCount;
+    size_t position;
+    DWORD source;  // tempo streams only
+    bool ownsSource;
+    Dsp dsps[MAX_DSPS];  // highest priority first, in attach order among equals
+    size_t dspCount;
 };
 
 struct Play {
-    std::thread thread;
-    std::uint32_t frames = 0;
+    uint32_t id;  // 0: a free slot
+    Thread thread;
+    DWORD stream;
+    int16_t *out;
+    uint32_t maxFrames, bufferFrames;
+    uint32_t frames;
 };
 
-std::mutex lock;
-std::map<DWORD, Stream> streams;
-std::vector<StandInCall> calls;
-std::set<std::string> failing;
-std::map<std::uint32_t, Play> plays;
+// The state, guarded by the platform's lock.
+Stream streams[MAX_STREAMS];
+StandInCall *calls = nullptr;
+size_t callCount = 0, callCapacity = 0;
+char failing[MAX_FAILING][NAME_BYTES];
+size_t failingCount = 0;
+Play plays[MAX_PLAYS];
+uint32_t nextPlay = 1;
 DWORD nextHandle = 0x10001;
-std::uint32_t conventionFaults = 0;
-std::uint32_t addOnLoads = 0;
+uint32_t conventionFaults = 0;
+uint32_t addOnLoads = 0;
+
+void copyText(char *to, size_t capacity, const char *from) {
+    size_t i = 0;
+    for (; from && from[i] && i + 1 < capacity; ++i)
+        to[i] = from[i];
+    to[i] = 0;
+}
+
+bool sameText(const char *a, const char *b) {
+    while (*a && *a == *b)
+        ++a, ++b;
+    return *a == *b;
+}
 
 StandInCall newCall(const char *entryPoint, DWORD handle) {
     StandInCall call{};
-    std::strncpy(call.entryPoint, entryPoint, sizeof call.entryPoint - 1);
+    copyText(call.entryPoint, sizeof call.entryPoint, entryPoint);
     call.handle = handle;
     return call;
 }
 
+bool isFailing(const char *entryPoint) {
+    for (size_t i = 0; i < failingCount; ++i)
+        if (sameText(failing[i], entryPoint))
+            return true;
+    return false;
+}
+
 // Records the call and gives the result back; a failing entry point yields 0.
 DWORD finish(StandInCall call, DWORD result) {
-    if (failing.count(call.entryPoint))
+    if (isFailing(call.entryPoint))
         result = 0;
     call.result = result;
-    calls.push_back(call);
+    if (callCount == callCapacity) {
+        const size_t capacity = callCapacity ? 2 * callCapacity : 256;
+        auto *grown = static_cast<StandInCall *>(reallocate(calls, capacity * sizeof(StandInCall)));
+        if (!grown)
+            return result;  // the call goes unrecorded, as nothing else can be done
+        calls = grown;
+        callCapacity = capacity;
+    }
+    calls[callCount++] = call;
     return result;
 }
 
-bool isFailing(const char *entryPoint) { return failing.count(entryPoint) != 0; }
-
-// Runs an entry point's body and gives failed for any exception it throws.
-template <typename Result, typename Body>
-Result orOnException(Result failed, Body body) noexcept {
-    try {
-        return body();
-    } catch (...) {
-        return failed;
-    }
+Stream *findStream(DWORD handle) {
+    for (Stream &stream : streams)
+        if (handle && stream.handle == handle)
+            return &stream;
+    return nullptr;
 }
 
-void freeStream(DWORD handle) {
-    auto it = streams.find(handle);
-    if (it == streams.end())
+Stream *newStream() {
+    for (Stream &stream : streams)
+        if (!stream.handle) {
+            stream = Stream{};
+            stream.handle = nextHandle++;
+            return &stream;
+        }
+    return nullptr;
+}
+
+[[maybe_unused]] void freeStream(DWORD handle) {
+    Stream *stream = findStream(handle);
+    if (!stream)
         return;
-    const DWORD source = it->second.ownsSource ? it->second.source : 0;
-    streams.erase(it);
+    const DWORD source = stream->ownsSource ? stream->source : 0;
+    release(stream->samples);
+    *stream = Stream{};
     if (source)
         freeStream(source);
 }
 
-// Reads up to frames frames of a stream (a tempo stream at its normal tempo
-// passes its source through unchanged).
-std::vector<std::int16_t> readFrames(DWORD handle, std::size_t frames) {
-    auto it = streams.find(handle);
-    if (it == streams.end())
-        return {};
-    Stream &stream = it->second;
-    if (stream.source)
-        return readFrames(stream.source, frames);
-    const std::size_t left = (stream.samples.size() - stream.position) / stream.chans;
-    const std::size_t count = std::min(frames, left) * stream.chans;
-    std::vector<std::int16_t> out(stream.samples.begin() + static_cast<std::ptrdiff_t>(stream.position),
-                                  stream.samples.begin() + static_cast<std::ptrdiff_t>(stream.position + count));
-    stream.position += count;
-    return out;
+size_t liveStreams() {
+    size_t live = 0;
+    for (const Stream &stream : streams)
+        live += stream.handle != 0;
+    return live;
+}
+
+// Reads up to frames frames of a stream into to (a tempo stream at its
+// normal tempo passes its source through unchanged); returns the frames read.
+size_t readFrames(DWORD handle, int16_t *to, size_t frames) {
+    Stream *stream = findStream(handle);
+    if (!stream)
+        return 0;
+    if (stream->source)
+        return readFrames(stream->source, to, frames);
+    const size_t left = (stream->sampleCount - stream->position) / stream->chans;
+    const size_t count = (frames < left ? frames : left) * stream->chans;
+    for (size_t i = 0; i < count; ++i)
+        to[i] = stream->samples[stream->position + i];
+    stream->position += count;
+    return count / stream->chans;
 }
 
 // Calls a DSP function and checks that it left the stack pointer where it
 // was, as a stdcall callback must on 32-bit Windows; elsewhere there is only
 // one convention and nothing to check.
 bool callDsp(const Dsp &dsp, DWORD channel, void *buffer, DWORD length) {
-#if defined(_WIN32) && !defined(_WIN64)
-    std::uintptr_t before, after;
+#if defined(_WIN32) && defined(__i386__)
+    uintptr_t before, after;
     __asm__ volatile("movl %%esp, %0" : "=r"(before));
     dsp.proc(dsp.handle, channel, buffer, length, dsp.user);
     __asm__ volatile("movl %%esp, %0" : "=r"(after));
@@ -129,254 +181,268 @@ bool callDsp(const Dsp &dsp, DWORD channel, void *buffer, DWORD length) {
 #endif
 }
 
-std::uint32_t playStream(DWORD handle, std::int16_t *out, std::uint32_t maxFrames, std::uint32_t bufferFrames) {
-    std::uint32_t done = 0;
-    while (done < maxFrames) {
-        std::vector<std::int16_t> buffer;
-        std::vector<Dsp> dsps;
+// A play's thread: the stream in buffers of bufferFrames, every attached DSP
+// function on each, the result into out.
+void runPlay(void *argument) {
+    Play &play = *static_cast<Play *>(argument);
+    int16_t *buffer = nullptr;
+    uint32_t done = 0;
+    while (done < play.maxFrames) {
+        Dsp dsps[MAX_DSPS];
+        size_t dspCount = 0, frames = 0;
         DWORD chans = 0;
         {
-            std::lock_guard<std::mutex> guard(lock);
-            auto it = streams.find(handle);
-            if (it == streams.end())
+            Locked guard;
+            Stream *stream = findStream(play.stream);
+            if (!stream)
                 break;
-            chans = it->second.chans;
-            dsps = it->second.dsps;
-            buffer = readFrames(handle, std::min(bufferFrames, maxFrames - done));
+            chans = stream->chans;
+            dspCount = stream->dspCount;
+            for (size_t i = 0; i < dspCount; ++i)
+                dsps[i] = stream->dsps[i];
+            if (!buffer)
+                buffer = static_cast<int16_t *>(allocate(play.bufferFrames * chans * sizeof(int16_t)));
+            const uint32_t want = play.maxFrames - done < play.bufferFrames ? play.maxFrames - done : play.bufferFrames;
+            frames = buffer ? readFrames(play.stream, buffer, want) : 0;
         }
-        if (buffer.empty())
+        if (frames == 0)
             break;
         // DSP functions run without the lock held, as a host may call into the
         // library from another thread meanwhile.
-        for (const Dsp &dsp : dsps) {
-            if (!callDsp(dsp, handle, buffer.data(), static_cast<DWORD>(buffer.size() * 2))) {
-                std::lock_guard<std::mutex> guard(lock);
+        for (size_t i = 0; i < dspCount; ++i) {
+            if (!callDsp(dsps[i], play.stream, buffer, static_cast<DWORD>(frames * chans * 2))) {
+                Locked guard;
                 ++conventionFaults;
             }
         }
-        std::copy(buffer.begin(), buffer.end(), out + static_cast<std::size_t>(done) * chans);
-        done += static_cast<std::uint32_t>(buffer.size() / chans);
+        for (size_t i = 0; i < frames * chans; ++i)
+            play.out[static_cast<size_t>(done) * chans + i] = buffer[i];
+        done += static_cast<uint32_t>(frames);
     }
-    return done;
+    release(buffer);
+    Locked guard;
+    play.frames = done;
 }
 
 }  // namespace
+
+void standin::releaseAtUnload() {
+    Locked guard;
+    for (Stream &stream : streams) {
+        release(stream.samples);
+        stream = Stream{};
+    }
+    release(calls);
+    calls = nullptr;
+    callCount = callCapacity = 0;
+}
 
 extern "C" {
 
 #ifndef STANDIN_LACKS_BASS_StreamCreateFile
 STANDIN_EXPORT DWORD STANDIN_STDCALL BASS_StreamCreateFile(BOOL mem, const void *file, QWORD offset, QWORD length,
                                                             DWORD flags) {
-    return orOnException<DWORD>(0, [&]() -> DWORD {
-        std::lock_guard<std::mutex> guard(lock);
-        StandInCall call = newCall("BASS_StreamCreateFile", 0);
-        call.mem = mem;
-        call.hasFile = file != nullptr;
-        if (file)
-            std::strncpy(call.file, static_cast<const char *>(file), sizeof call.file - 1);
-        call.offset = offset;
-        call.length = length;
-        call.flags = flags;
+    Locked guard;
+    StandInCall call = newCall("BASS_StreamCreateFile", 0);
+    call.mem = mem;
+    call.hasFile = file != nullptr;
+    copyText(call.file, sizeof call.file, static_cast<const char *>(file));
+    call.offset = offset;
+    call.length = length;
+    call.flags = flags;
 
-        // Only whole files by name are supported here.
-        WavData wav;
-        if (isFailing(call.entryPoint) || mem || !file || offset || length ||
-            !readWav(static_cast<const char *>(file), wav))
-            return finish(call, 0);
-        const DWORD handle = nextHandle++;
-        Stream &stream = streams[handle];
-        stream.freq = wav.sampleRate;
-        stream.chans = wav.channels;
-        stream.flags = flags;
-        stream.filename = static_cast<const char *>(file);
-        stream.samples = std::move(wav.samples);
-        return finish(call, handle);
-    });
+    // Only whole files by name are supported here.
+    if (isFailing(call.entryPoint) || mem || !file || offset || length)
+        return finish(call, 0);
+    unsigned char *bytes = nullptr;
+    size_t size = 0;
+    wav::Parsed parsed{};
+    if (!readWholeFile(static_cast<const char *>(file), bytes, size) || !wav::parse(bytes, size, parsed)) {
+        release(bytes);
+        return finish(call, 0);
+    }
+    Stream *stream = newStream();
+    auto *samples = static_cast<int16_t *>(allocate(parsed.dataBytes));
+    if (!stream || !samples) {
+        if (stream)
+            *stream = Stream{};
+        release(samples);
+        release(bytes);
+        return finish(call, 0);
+    }
+    stream->freq = parsed.format.sampleRate;
+    stream->chans = parsed.format.channels;
+    stream->flags = flags;
+    copyText(stream->filename, sizeof stream->filename, static_cast<const char *>(file));
+    stream->sampleCount = parsed.dataBytes / 2;
+    for (size_t i = 0; i < stream->sampleCount; ++i)
+        samples[i] = static_cast<int16_t>(wav::get16(bytes + parsed.dataOffset + 2 * i));
+    stream->samples = samples;
+    release(bytes);
+    return finish(call, stream->handle);
 }
 #endif
 
 #ifndef STANDIN_LACKS_BASS_ChannelSetDSP
 STANDIN_EXPORT DWORD STANDIN_STDCALL BASS_ChannelSetDSP(DWORD handle, DspFunction proc, void *user, int priority) {
-    return orOnException<DWORD>(0, [&]() -> DWORD {
-        std::lock_guard<std::mutex> guard(lock);
-        StandInCall call = newCall("BASS_ChannelSetDSP", handle);
-        call.proc = reinterpret_cast<void *>(proc);
-        call.user = user;
-        call.priority = priority;
-        auto it = streams.find(handle);
-        if (isFailing(call.entryPoint) || it == streams.end() || !proc)
-            return finish(call, 0);
-        const Dsp dsp{nextHandle++, proc, user, priority};
-        auto &dsps = it->second.dsps;
-        dsps.insert(std::find_if(dsps.begin(), dsps.end(), [&](const Dsp &d) { return d.priority < priority; }), dsp);
-        return finish(call, dsp.handle);
-    });
+    Locked guard;
+    StandInCall call = newCall("BASS_ChannelSetDSP", handle);
+    call.proc = reinterpret_cast<void *>(proc);
+    call.user = user;
+    call.priority = priority;
+    Stream *stream = findStream(handle);
+    if (isFailing(call.entryPoint) || !stream || !proc || stream->dspCount == MAX_DSPS)
+        return finish(call, 0);
+    size_t at = 0;
+    while (at < stream->dspCount && stream->dsps[at].priority >= priority)
+        ++at;
+    for (size_t i = stream->dspCount; i > at; --i)
+        stream->dsps[i] = stream->dsps[i - 1];
+    stream->dsps[at] = Dsp{nextHandle++, proc, user, priority};
+    ++stream->dspCount;
+    return finish(call, stream->dsps[at].handle);
 }
 #endif
 
 #ifndef STANDIN_LACKS_BASS_ChannelGetInfo
 STANDIN_EXPORT BOOL STANDIN_STDCALL BASS_ChannelGetInfo(DWORD handle, ChannelInfoRecord *info) {
-    return orOnException<BOOL>(0, [&]() -> BOOL {
-        std::lock_guard<std::mutex> guard(lock);
-        StandInCall call = newCall("BASS_ChannelGetInfo", handle);
-        auto it = streams.find(handle);
-        if (isFailing(call.entryPoint) || it == streams.end() || !info)
-            return static_cast<BOOL>(finish(call, 0));
-        const Stream &stream = it->second;
-        // The whole record is written, as the real library does.
-        *info = ChannelInfoRecord{stream.freq,
-                                  stream.chans,
-                                  stream.flags,
-                                  stream.source ? CTYPE_TEMPO : CTYPE_WAV_PCM,
-                                  16,
-                                  0,
-                                  0,
-                                  stream.source ? nullptr : stream.filename.c_str()};
-        return static_cast<BOOL>(finish(call, 1));
-    });
+    Locked guard;
+    StandInCall call = newCall("BASS_ChannelGetInfo", handle);
+    const Stream *stream = findStream(handle);
+    if (isFailing(call.entryPoint) || !stream || !info)
+        return static_cast<BOOL>(finish(call, 0));
+    // The whole record is written, as the real library does.
+    *info = ChannelInfoRecord{stream->freq,
+                              stream->chans,
+                              stream->flags,
+                              stream->source ? CTYPE_TEMPO : CTYPE_WAV_PCM,
+                              16,
+                              0,
+                              0,
+                              stream->source ? nullptr : stream->filename};
+    return static_cast<BOOL>(finish(call, 1));
 }
 #endif
 
 #ifndef STANDIN_LACKS_BASS_ChannelFree
 STANDIN_EXPORT BOOL STANDIN_STDCALL BASS_ChannelFree(DWORD handle) {
-    return orOnException<BOOL>(0, [&]() -> BOOL {
-        std::lock_guard<std::mutex> guard(lock);
-        StandInCall call = newCall("BASS_ChannelFree", handle);
-        if (isFailing(call.entryPoint) || !streams.count(handle))
-            return static_cast<BOOL>(finish(call, 0));
-        freeStream(handle);
-        return static_cast<BOOL>(finish(call, 1));
-    });
+    Locked guard;
+    StandInCall call = newCall("BASS_ChannelFree", handle);
+    if (isFailing(call.entryPoint) || !findStream(handle))
+        return static_cast<BOOL>(finish(call, 0));
+    freeStream(handle);
+    return static_cast<BOOL>(finish(call, 1));
 }
 #endif
 
-STANDIN_EXPORT std::uint32_t StandIn_TempoCreate(std::uint32_t source, std::uint32_t flags) {
-    return orOnException<std::uint32_t>(0, [&]() -> std::uint32_t {
-        std::lock_guard<std::mutex> guard(lock);
-        StandInCall call = newCall("BASS_FX_TempoCreate", source);
-        call.flags = flags;
-        // The add-on only accepts decoding streams as sources.
-        auto it = streams.find(source);
-        if (isFailing(call.entryPoint) || it == streams.end() || !(it->second.flags & STREAM_DECODE))
-            return finish(call, 0);
-        const DWORD handle = nextHandle++;
-        Stream tempo;
-        tempo.freq = it->second.freq;
-        tempo.chans = it->second.chans;
-        tempo.flags = flags & ~FX_FREESOURCE;
-        tempo.source = source;
-        tempo.ownsSource = (flags & FX_FREESOURCE) != 0;
-        streams[handle] = std::move(tempo);
-        return finish(call, handle);
-    });
+STANDIN_EXPORT uint32_t StandIn_TempoCreate(uint32_t source, uint32_t flags) {
+    Locked guard;
+    StandInCall call = newCall("BASS_FX_TempoCreate", source);
+    call.flags = flags;
+    // The add-on only accepts decoding streams as sources.
+    const Stream *decoding = findStream(source);
+    if (isFailing(call.entryPoint) || !decoding || !(decoding->flags & STREAM_DECODE))
+        return finish(call, 0);
+    const DWORD freq = decoding->freq, chans = decoding->chans;
+    Stream *tempo = newStream();
+    if (!tempo)
+        return finish(call, 0);
+    tempo->freq = freq;
+    tempo->chans = chans;
+    tempo->flags = flags & ~FX_FREESOURCE;
+    tempo->source = source;
+    tempo->ownsSource = (flags & FX_FREESOURCE) != 0;
+    return finish(call, tempo->handle);
 }
 
-STANDIN_EXPORT std::uint32_t StandIn_CallCount() {
-    return orOnException<std::uint32_t>(0, [&]() -> std::uint32_t {
-        std::lock_guard<std::mutex> guard(lock);
-        return static_cast<std::uint32_t>(calls.size());
-    });
+STANDIN_EXPORT uint32_t StandIn_CallCount() {
+    Locked guard;
+    return static_cast<uint32_t>(callCount);
 }
 
-STANDIN_EXPORT std::int32_t StandIn_GetCall(std::uint32_t index, StandInCall *call) {
-    return orOnException<std::int32_t>(0, [&]() -> std::int32_t {
-        std::lock_guard<std::mutex> guard(lock);
-        if (index >= calls.size() || !call)
-            return 0;
-        *call = calls[index];
-        return 1;
-    });
-}
-
-STANDIN_EXPORT void StandIn_FailEntryPoint(const char *entryPoint, std::int32_t fail) {
-    orOnException(0, [&] {
-        std::lock_guard<std::mutex> guard(lock);
-        if (fail)
-            failing.insert(entryPoint);
-        else
-            failing.erase(entryPoint);
+STANDIN_EXPORT int32_t StandIn_GetCall(uint32_t index, StandInCall *call) {
+    Locked guard;
+    if (index >= callCount || !call)
         return 0;
-    });
+    *call = calls[index];
+    return 1;
 }
 
-STANDIN_EXPORT std::uint32_t StandIn_LiveStreams() {
-    return orOnException<std::uint32_t>(0, [&]() -> std::uint32_t {
-        std::lock_guard<std::mutex> guard(lock);
-        return static_cast<std::uint32_t>(streams.size());
-    });
+STANDIN_EXPORT void StandIn_FailEntryPoint(const char *entryPoint, int32_t fail) {
+    Locked guard;
+    for (size_t i = 0; i < failingCount; ++i) {
+        if (sameText(failing[i], entryPoint)) {
+            if (!fail) {
+                for (size_t k = i + 1; k < failingCount; ++k)
+                    copyText(failing[k - 1], NAME_BYTES, failing[k]);
+                --failingCount;
+            }
+            return;
+        }
+    }
+    if (fail && failingCount < MAX_FAILING)
+        copyText(failing[failingCount++], NAME_BYTES, entryPoint);
 }
 
-STANDIN_EXPORT std::uint32_t StandIn_DspCount(std::uint32_t stream) {
-    return orOnException<std::uint32_t>(0, [&]() -> std::uint32_t {
-        std::lock_guard<std::mutex> guard(lock);
-        auto it = streams.find(stream);
-        return it == streams.end() ? 0 : static_cast<std::uint32_t>(it->second.dsps.size());
-    });
+STANDIN_EXPORT uint32_t StandIn_LiveStreams() {
+    Locked guard;
+    return static_cast<uint32_t>(liveStreams());
 }
 
-STANDIN_EXPORT std::uint32_t StandIn_StartPlay(std::uint32_t stream, std::int16_t *out, std::uint32_t maxFrames,
-                                              std::uint32_t bufferFrames) {
-    return orOnException<std::uint32_t>(0, [&]() -> std::uint32_t {
-        std::lock_guard<std::mutex> guard(lock);
-        if (!streams.count(stream) || !out || !bufferFrames)
-            return 0;
-        static std::uint32_t nextPlay = 1;
-        const std::uint32_t id = nextPlay++;
-        Play &play = plays[id];
-        try {
-            // A play that fails part way has played what it wrote.
-            play.thread = std::thread([&play, stream, out, maxFrames, bufferFrames] {
-                play.frames = orOnException<std::uint32_t>(
-                    0, [&] { return playStream(stream, out, maxFrames, bufferFrames); });
-            });
-        } catch (...) {
-            plays.erase(id);
+STANDIN_EXPORT uint32_t StandIn_DspCount(uint32_t stream) {
+    Locked guard;
+    const Stream *found = findStream(stream);
+    return found ? static_cast<uint32_t>(found->dspCount) : 0;
+}
+
+STANDIN_EXPORT uint32_t StandIn_StartPlay(uint32_t stream, int16_t *out, uint32_t maxFrames, uint32_t bufferFrames) {
+    Locked guard;
+    if (!findStream(stream) || !out || !bufferFrames)
+        return 0;
+    for (Play &play : plays) {
+        if (play.id)
+            continue;
+        play = Play{nextPlay++, nullptr, stream, out, maxFrames, bufferFrames, 0};
+        // A play that fails part way has played what it wrote.
+        if (!startThread(runPlay, &play, play.thread)) {
+            play = Play{};
             return 0;
         }
-        return id;
-    });
+        return play.id;
+    }
+    return 0;
 }
 
-STANDIN_EXPORT std::uint32_t StandIn_FinishPlay(std::uint32_t id) {
-    return orOnException<std::uint32_t>(0, [&]() -> std::uint32_t {
-        std::thread thread;
-        Play *play = nullptr;
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            auto it = plays.find(id);
-            if (it == plays.end())
-                return 0;
-            play = &it->second;
-            thread = std::move(play->thread);
-        }
-        thread.join();
-        std::lock_guard<std::mutex> guard(lock);
-        const std::uint32_t frames = play->frames;
-        plays.erase(id);
-        return frames;
-    });
+STANDIN_EXPORT uint32_t StandIn_FinishPlay(uint32_t id) {
+    Play *play = nullptr;
+    {
+        Locked guard;
+        for (Play &candidate : plays)
+            if (id && candidate.id == id)
+                play = &candidate;
+        if (!play)
+            return 0;
+    }
+    joinThread(play->thread);
+    Locked guard;
+    const uint32_t frames = play->frames;
+    *play = Play{};
+    return frames;
 }
 
 STANDIN_EXPORT void StandIn_CountAddOnLoad() {
-    orOnException(0, [&] {
-        std::lock_guard<std::mutex> guard(lock);
-        ++addOnLoads;
-        return 0;
-    });
+    Locked guard;
+    ++addOnLoads;
 }
 
-STANDIN_EXPORT std::uint32_t StandIn_AddOnLoads() {
-    return orOnException<std::uint32_t>(0, [&]() -> std::uint32_t {
-        std::lock_guard<std::mutex> guard(lock);
-        return addOnLoads;
-    });
+STANDIN_EXPORT uint32_t StandIn_AddOnLoads() {
+    Locked guard;
+    return addOnLoads;
 }
 
-STANDIN_EXPORT std::uint32_t StandIn_ConventionFaults() {
-    return orOnException<std::uint32_t>(0, [&]() -> std::uint32_t {
-        std::lock_guard<std::mutex> guard(lock);
-        return conventionFaults;
-    });
+STANDIN_EXPORT uint32_t StandIn_ConventionFaults() {
+    Locked guard;
+    return conventionFaults;
 }
 
 }  // extern "C"

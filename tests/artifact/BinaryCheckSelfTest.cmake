@@ -12,7 +12,8 @@ set(KELVRA_BINARY_FIXTURES
     "tail_branch|monoBoostDspFixture[^ ]* jumps out: |CPU_SSE2"
     "call_through_register|monoBoostDspFixture[^ ]* calls through a register: |CPU_SSE2"
     "jump_through_register|monoBoostDspFixture[^ ]* jumps through a register: |CPU_SSE2"
-    "no_control_write|kelvraHelper_audio_setBoostPercentages does not set the floating-point control register|CPU_SSE2"
+    "no_control_write|kelvraHelper_audio_setBoostPercentages does not set the floating-point control register \\([A-Z]+\\) for its arithmetic[^:]|CPU_SSE2"
+    "restore_only|kelvraHelper_audio_setBoostPercentages does not set the floating-point control register \\([A-Z]+\\) for its arithmetic: its first write|CPU_SSE2"
 )
 if(KELVRA_INSTRUCTION_SET STREQUAL "x86")
     # An instruction of a set that the path's needs do not name.
@@ -32,7 +33,7 @@ foreach(fixture IN LISTS KELVRA_BINARY_FIXTURES)
     target_include_directories(${target} PRIVATE ${fixture_dir} ${PROJECT_SOURCE_DIR}/src ${KELVRA_HELPER_INCLUDE_DIR})
     target_compile_definitions(${target} PRIVATE KELVRA_HELPER_BUILD KELVRA_FIXTURE_FAULT=KELVRA_FIXTURE_${fault})
     target_compile_options(${target} PRIVATE ${KELVRA_DSP_COMPILE_OPTIONS})
-    target_link_libraries(${target} PRIVATE kelvraHelper_build_settings)
+    target_link_libraries(${target} PRIVATE kelvraHelper_build_settings kelvraHelper_library_runtime)
     set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/binary_fixtures
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/binary_fixtures)
     add_test(NAME binary_check_selftest/${fault} COMMAND ${CMAKE_COMMAND} -DFIXTURE=$<TARGET_FILE:${target}>

@@ -24,8 +24,8 @@
 # SCOPE=functions only the checks of single functions run (the DSP
 # functions of the list and the setter), as the check's self-test runs them
 # on fixture libraries that have nothing else of the library.
-#   cmake -DLIBRARY=... -DOBJDUMP=... -DNM=...
-#         -DFORMAT=pei-i386|pei-x86-64|elf64-x86-64|elf32-i386|elf64-littleaarch64|elf32-littlearm
+#   cmake -DLIBRARY=... -DOBJDUMP=... -DNM=... [-DDWARFDUMP=...]
+#         -DFORMAT=pei-i386|pei-x86-64|pei-aarch64-little|elf64-x86-64|elf32-i386|elf64-littleaarch64|elf32-littlearm
 #         -DPATH_LIST=.../boost_path_list.h [-DSONAME=...] [-DSTRIPPED=ON] [-DSCOPE=library|functions]
 #         -P check_binary.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -83,8 +83,22 @@ endfunction()
 
 # Instructions of one function, as "mnemonic operands" lines, and their
 # addresses (hexadecimal, without 0x or leading zeros) in the same order.
+# Found by its symbol, or, with DWARFDUMP, between the bounds its DWARF
+# debug information gives (lld's ARM64 images carry a PDB record or a
+# symbol table, not both).
 function(instructions_of symbol variable addresses_variable)
-    tool_output(lines ${OBJDUMP} -d --no-show-raw-insn --disassemble=${symbol} ${LIBRARY})
+    if(DWARFDUMP)
+        tool_output(entry ${DWARFDUMP} --name=${symbol} --debug-info ${LIBRARY})
+        string(JOIN "\n" entry ${entry})
+        if(entry MATCHES "DW_AT_low_pc\t\\((0x[0-9a-f]+)\\)\n[ ]*DW_AT_high_pc\t\\((0x[0-9a-f]+)\\)")
+            tool_output(lines ${OBJDUMP} -d --no-show-raw-insn --start-address=${CMAKE_MATCH_1}
+                --stop-address=${CMAKE_MATCH_2} ${LIBRARY})
+        else()
+            set(lines "")
+        endif()
+    else()
+        tool_output(lines ${OBJDUMP} -d --no-show-raw-insn --disassemble=${symbol} ${LIBRARY})
+    endif()
     set(found "")
     set(addresses "")
     foreach(line IN LISTS lines)
@@ -382,19 +396,40 @@ endif()
 instructions_of(${setter} code addresses)
 if(instruction_set STREQUAL "aarch64")
     set(control_write "msr[ \t]+fpcr")
+    set(control_multiply "fmul")
     set(control_register FPCR)
 elseif(instruction_set STREQUAL "arm")
     set(control_write "vmsr[ \t]+fpscr")
+    set(control_multiply "vmul")
     set(control_register FPSCR)
 else()
     set(control_write "ldmxcsr")
+    set(control_multiply "v?mulsd")
     set(control_register MXCSR)
     expect_no_x87(${setter} "${code}")
 endif()
-if(NOT code MATCHES "(^|;)${control_write}")
+# Set before the arithmetic: the first write to the register comes before
+# the first multiply (a write after it, such as restoring the caller's state
+# alone, leaves the arithmetic to the caller's state).
+set(write_at -1)
+set(multiply_at -1)
+set(index 0)
+foreach(instruction IN LISTS code)
+    if(write_at EQUAL -1 AND instruction MATCHES "^${control_write}")
+        set(write_at ${index})
+    elseif(multiply_at EQUAL -1 AND instruction MATCHES "^${control_multiply}")
+        set(multiply_at ${index})
+    endif()
+    math(EXPR index "${index} + 1")
+endforeach()
+if(write_at EQUAL -1)
     problem("${setter} does not set the floating-point control register (${control_register}) for its arithmetic")
+elseif(multiply_at EQUAL -1)
+    problem("${setter} has no floating-point multiply (${control_multiply}) to check against its ${control_register} write")
+elseif(write_at GREATER multiply_at)
+    problem("${setter} does not set the floating-point control register (${control_register}) for its arithmetic: its first write (instruction ${write_at}) follows its first multiply (${multiply_at})")
 else()
-    message(STATUS "${setter} sets ${control_register}")
+    message(STATUS "${setter} sets ${control_register} before its arithmetic")
 endif()
 
 # cdecl exports on 32-bit Windows, the only target with two conventions.

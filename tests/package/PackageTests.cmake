@@ -9,6 +9,17 @@ endif()
 string(REPLACE ";" "|" KELVRA_EMULATOR "${CMAKE_CROSSCOMPILING_EMULATOR}")
 set(package_dir ${CMAKE_CURRENT_LIST_DIR})
 
+# Where the toolchain has no C runtime (ARM64 Windows), the hosts that the
+# checks build get the build's own program start and system import
+# libraries, as a host author's toolchain would give them a runtime.
+set(host_runtime "")
+if(KELVRA_NO_RUNTIME)
+    set(host_runtime "$<TARGET_FILE:kelvraHelper_program_start>|-Wl,-e,mainCRTStartup")
+    foreach(dll msvcrt kernel32 ntdll)
+        string(APPEND host_runtime "|${PROJECT_BINARY_DIR}/system-import-libraries/lib${dll}.a")
+    endforeach()
+endif()
+
 # A check of the package runs twice: on the build installed, and on the
 # release archives that CPack makes of it, unpacked (archive_<name>).
 function(add_package_check name)
@@ -28,6 +39,7 @@ add_package_check(package_test
     -DMSVC_IMPORT_LIBRARY=$<BOOL:${KELVRA_LLVM_DLLTOOL}>
     -DVERSION=${PROJECT_VERSION}
     -DPLATFORM=${KELVRA_PLATFORM}
+    "-DHOST_RUNTIME=${host_runtime}"
     -P ${package_dir}/check_package.cmake
 )
 
@@ -38,6 +50,7 @@ add_test(NAME subproject_test COMMAND ${CMAKE_COMMAND}
     -DGENERATOR=${CMAKE_GENERATOR}
     -DTOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
     -DEMULATOR=${KELVRA_EMULATOR}
+    "-DHOST_RUNTIME=${host_runtime}"
     -P ${package_dir}/check_subproject.cmake
 )
 
@@ -56,8 +69,14 @@ if(NOT WIN32)
 endif()
 
 if(WIN32)
+    # The architecture as MSVC names it.
+    set(msvc_arch_win32 x86)
+    set(msvc_arch_win64 x64)
+    set(msvc_arch_win-arm64 arm64)
+    set(KELVRA_WINDOWS_ARCH ${msvc_arch_${KELVRA_PLATFORM}})
     # clang finds lld-link beside itself.
     find_program(KELVRA_CLANG NAMES clang-14 clang)
+    find_program(KELVRA_LLVM_READOBJ NAMES llvm-readobj-14 llvm-readobj REQUIRED)
     if(KELVRA_CLANG AND KELVRA_LLVM_DLLTOOL)
         add_package_check(msvc_consumer_test
             -DBUILD_DIR=${PROJECT_BINARY_DIR}
@@ -65,8 +84,8 @@ if(WIN32)
             -DGENERATOR=${CMAKE_GENERATOR}
             -DCLANG=${KELVRA_CLANG}
             -DDLLTOOL=${KELVRA_LLVM_DLLTOOL}
-            -DPOINTER_BYTES=${CMAKE_SIZEOF_VOID_P}
-            -DOBJDUMP=${CMAKE_OBJDUMP}
+            -DARCH=${KELVRA_WINDOWS_ARCH}
+            -DREADOBJ=${KELVRA_LLVM_READOBJ}
             -DEMULATOR=${KELVRA_EMULATOR}
             -DSTANDIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/standin/full
             -DMAKE_TONE=$<TARGET_FILE:kelvraHelper_make_tone>
@@ -83,6 +102,11 @@ else()
     set(library_name libkelvraHelper.so)
 endif()
 
+if(KELVRA_SECTION_OBJCOPY)
+    set(section_objcopy ${KELVRA_SECTION_OBJCOPY})
+else()
+    set(section_objcopy ${CMAKE_OBJCOPY})
+endif()
 # The release archive's library is the tested one, stripped, and passes the
 # checks on the whole binary.
 add_test(NAME archive_binary_test COMMAND ${CMAKE_COMMAND}
@@ -91,7 +115,7 @@ add_test(NAME archive_binary_test COMMAND ${CMAKE_COMMAND}
     -DBUILT_LIBRARY=$<TARGET_FILE:kelvraHelper>
     -DLIBRARY_NAME=${library_name}
     -DOBJDUMP=${CMAKE_OBJDUMP}
-    -DOBJCOPY=${CMAKE_OBJCOPY}
+    -DOBJCOPY=${section_objcopy}
     -DBINARY_CHECK=${PROJECT_SOURCE_DIR}/tests/artifact/check_binary.cmake
     "-DBINARY_CHECK_ARGS=${KELVRA_BINARY_CHECK_ARGS}"
     -P ${package_dir}/check_archive_binary.cmake
@@ -113,7 +137,6 @@ endif()
 
 # The Windows debug archive's PDB resolves addresses in the packaged DLL.
 if(WIN32 AND KELVRA_PDB_FILE)
-    find_program(KELVRA_LLVM_READOBJ NAMES llvm-readobj-14 llvm-readobj REQUIRED)
     find_program(KELVRA_LLVM_PDBUTIL NAMES llvm-pdbutil-14 llvm-pdbutil REQUIRED)
     find_program(KELVRA_LLVM_SYMBOLIZER NAMES llvm-symbolizer-14 llvm-symbolizer REQUIRED)
     add_test(NAME archive_pdb_test COMMAND ${CMAKE_COMMAND}
@@ -124,6 +147,7 @@ if(WIN32 AND KELVRA_PDB_FILE)
         -DREADOBJ=${KELVRA_LLVM_READOBJ}
         -DPDBUTIL=${KELVRA_LLVM_PDBUTIL}
         -DSYMBOLIZER=${KELVRA_LLVM_SYMBOLIZER}
+        -DDWARFDUMP=${KELVRA_LLVM_DWARFDUMP}
         -P ${package_dir}/check_pdb.cmake
     )
 endif()

@@ -5,7 +5,7 @@
 # plain names from kelvraHelper.dll, and it runs under Wine beside the DLL
 # with the audio-library stand-in in system/.
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DSOURCE_DIR=... -DGENERATOR=... -DCLANG=... -DDLLTOOL=...
-#         -DPOINTER_BYTES=4|8 -DOBJDUMP=... -DEMULATOR=a|b|c -DSTANDIN_DIR=... -DMAKE_TONE=...
+#         -DARCH=x86|x64|arm64 -DREADOBJ=... -DEMULATOR=a|b|c -DSTANDIN_DIR=... -DMAKE_TONE=...
 #         -P check_msvc_consumer.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 make_fresh_work_dir()
@@ -14,15 +14,20 @@ set(out ${WORK_DIR}/run)
 file(MAKE_DIRECTORY ${out}/system)
 install_or_unpack(prefix)
 
-if(POINTER_BYTES EQUAL 4)
+if(ARCH STREQUAL "x86")
     set(target i686-pc-windows-msvc)
     set(machine i386)
     # stdcall names carry their argument bytes; -k keeps them off the imports.
     set(kernel32 "ExitProcess@4\nGetStdHandle@4\nWriteFile@20\nLoadLibraryA@4\nGetProcAddress@8\n")
     set(kill_at -k)
 else()
-    set(target x86_64-pc-windows-msvc)
-    set(machine i386:x86-64)
+    if(ARCH STREQUAL "arm64")
+        set(target aarch64-pc-windows-msvc)
+        set(machine arm64)
+    else()
+        set(target x86_64-pc-windows-msvc)
+        set(machine i386:x86-64)
+    endif()
     set(kernel32 "ExitProcess\nGetStdHandle\nWriteFile\nLoadLibraryA\nGetProcAddress\n")
     set(kill_at "")
 endif()
@@ -40,12 +45,14 @@ if(NOT link_line MATCHES "lld-link" OR NOT link_line MATCHES "/lib/kelvraHelper\
 endif()
 file(COPY ${build}/consumer.exe DESTINATION ${out})
 
-# The program binds the four exports of kelvraHelper.dll by their plain names.
-run(${OBJDUMP} -p ${out}/consumer.exe)
-string(REGEX MATCH "DLL Name: kelvraHelper\\.dll[^\n]*\n([^\n]+(\n|$))+" imports "${last_output}")
+# The program binds the four exports of kelvraHelper.dll by their plain names
+# (as llvm-readobj lists them: GNU objdump lists only the first import of
+# each DLL of an ARM64 image).
+run(${READOBJ} --coff-imports ${out}/consumer.exe)
+string(REGEX MATCH "Name: kelvraHelper\\.dll\n[^}]*" imports "${last_output}")
 foreach(name kelvraHelper_initialize kelvraHelper_audio_loadFile kelvraHelper_audio_getLoadedFileChannels
         kelvraHelper_audio_setBoostPercentages)
-    if(NOT imports MATCHES "[ \t]${name}(\n|$)")
+    if(NOT imports MATCHES "Symbol: ${name} \\(")
         message(FATAL_ERROR "consumer.exe does not import ${name} by that name:\n${imports}")
     endif()
 endforeach()

@@ -5,7 +5,7 @@
 # What the package says of itself is checked too (package_docs.cmake).
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DSOURCE_DIR=... -DGENERATOR=... -DOBJDUMP=...
 #         -DWINDOWS=ON|OFF -DMSVC_IMPORT_LIBRARY=0|1 -DVERSION=... -DPLATFORM=... [-DARCHIVE=ON]
-#         [-DTOOLCHAIN_FILE=...] [-DEMULATOR=a|b|c] -P check_package.cmake
+#         [-DTOOLCHAIN_FILE=...] [-DEMULATOR=a|b|c] [-DHOST_RUNTIME=a|b|c] -P check_package.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/package_docs.cmake)
 make_fresh_work_dir()
@@ -62,6 +62,11 @@ if(TOOLCHAIN_FILE)
     # advice, which works whatever roots the toolchain file sets.
     list(APPEND configure_args -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}
         -DkelvraHelper_DIR=${prefix}/lib/cmake/kelvraHelper)
+endif()
+if(HOST_RUNTIME)
+    # What starts a C program where the toolchain has no runtime.
+    string(REPLACE "|" " " host_runtime "${HOST_RUNTIME}")
+    list(APPEND configure_args "-DCMAKE_C_STANDARD_LIBRARIES=${host_runtime}")
 endif()
 run(${CMAKE_COMMAND} ${configure_args})
 if(NOT last_output MATCHES "kelvraHelper commit: ${commit}\n")

@@ -3,9 +3,11 @@
 # file name alone, with the GUID and age the PDB has, and llvm-symbolizer,
 # the stand-in here for Visual Studio and WinDbg, run on the stripped DLL
 # with the PDB beside it, names the setter and a stereo DSP function at
-# addresses inside them (taken from the build's unstripped DLL).
+# addresses inside them (taken from the build's unstripped DLL: its symbol
+# table, or with DWARFDUMP its DWARF, as lld's images have no symbol table
+# when they name a PDB).
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DBUILT_LIBRARY=... -DNM=... -DREADOBJ=... -DPDBUTIL=...
-#         -DSYMBOLIZER=... -P check_pdb.cmake
+#         -DSYMBOLIZER=... [-DDWARFDUMP=...] -P check_pdb.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 make_fresh_work_dir()
 set(ARCHIVE ON)
@@ -59,7 +61,23 @@ endif()
 message(STATUS "the DLL names kelvraHelper.pdb ${dll_guid} age ${dll_age}, which the debug archive holds")
 
 # Addresses inside the two functions, at the DLL's preferred base.
-run(${NM} ${BUILT_LIBRARY})
+if(DWARFDUMP)
+    run(${DWARFDUMP} --debug-info --regex
+        "--name=^(kelvraHelper_audio_setBoostPercentages|stereoBoostDsp[A-Z].*)$" ${BUILT_LIBRARY})
+    # As nm prints them: address, T, name.
+    string(REPLACE "\n" ";" entries "${last_output}")
+    set(last_output "")
+    foreach(line IN LISTS entries)
+        if(line MATCHES "DW_AT_low_pc\t\\(0x([0-9a-f]+)\\)")
+            set(low ${CMAKE_MATCH_1})
+        elseif(line MATCHES "DW_AT_name\t\\(\"([^\"]+)\"\\)" AND DEFINED low)
+            string(APPEND last_output "${low} T ${CMAKE_MATCH_1}\n")
+            unset(low)
+        endif()
+    endforeach()
+else()
+    run(${NM} ${BUILT_LIBRARY})
+endif()
 string(REPLACE "\n" ";" symbols "${last_output}")
 set(found 0)
 foreach(line IN LISTS symbols)

@@ -4,7 +4,7 @@
 # the host's target, installing the host installs nothing of the library,
 # and the host runs.
 #   cmake -DPROJECT_SOURCE=... -DWORK_DIR=... -DSOURCE_DIR=... -DGENERATOR=...
-#         [-DTOOLCHAIN_FILE=...] [-DEMULATOR=a|b|c] -P check_subproject.cmake
+#         [-DTOOLCHAIN_FILE=...] [-DEMULATOR=a|b|c] [-DHOST_RUNTIME=a|b|c] -P check_subproject.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 make_fresh_work_dir()
 
@@ -12,6 +12,11 @@ set(build ${WORK_DIR}/build)
 set(configure_args -S ${SOURCE_DIR} -B ${build} -G ${GENERATOR} -DKELVRA_HELPER_SOURCE=${PROJECT_SOURCE})
 if(TOOLCHAIN_FILE)
     list(APPEND configure_args -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE})
+endif()
+if(HOST_RUNTIME)
+    # What starts a C program where the toolchain has no runtime.
+    string(REPLACE "|" " " host_runtime "${HOST_RUNTIME}")
+    list(APPEND configure_args "-DCMAKE_C_STANDARD_LIBRARIES=${host_runtime}")
 endif()
 run(${CMAKE_COMMAND} ${configure_args})
 run(${CMAKE_COMMAND} --build ${build} --verbose)

@@ -44,31 +44,45 @@ private:
 inline std::int16_t referenceBoost(std::int16_t sample, float factor) { return ReferenceBoost(factor)(sample); }
 
 // The reference result for every 16-bit sample at one factor, indexed by
-// sample + 32768.
-inline std::vector<std::int16_t> referenceTable(float factor) {
+// sample + 32768, into 65536 samples at table.
+inline void fillReferenceTable(float factor, std::int16_t *table) {
     const ReferenceBoost boost(factor);
-    std::vector<std::int16_t> table(65536);
     for (int i = 0; i < 65536; ++i)
         table[i] = boost(static_cast<std::int16_t>(i - 32768));
-    return table;
 }
 
-// Every 16-bit sample value once, in order.
-inline std::vector<std::int16_t> everySampleMono() {
-    std::vector<std::int16_t> samples(65536);
-    for (std::size_t i = 0; i < samples.size(); ++i)
+// Every 16-bit sample value once, in order: 65536 samples.
+inline void fillEverySampleMono(std::int16_t *samples) {
+    for (std::size_t i = 0; i < 65536; ++i)
         samples[i] = static_cast<std::int16_t>(static_cast<int>(i) - 32768);
-    return samples;
 }
 
 // 65536 frames: the first channel takes every value in order, the second
 // every value in another order (40503 is odd, so i * 40503 mod 65536 is a
 // permutation).
-inline std::vector<std::int16_t> everySampleStereo() {
-    std::vector<std::int16_t> samples(2 * 65536);
+inline void fillEverySampleStereo(std::int16_t *samples) {
     for (std::size_t i = 0; i < 65536; ++i) {
         samples[2 * i] = static_cast<std::int16_t>(static_cast<int>(i) - 32768);
         samples[2 * i + 1] = static_cast<std::int16_t>(static_cast<int>(i * 40503 % 65536) - 32768);
     }
+}
+
+// The same in containers, for programs with the C++ library (the
+// freestanding tests use the functions above alone).
+inline std::vector<std::int16_t> referenceTable(float factor) {
+    std::vector<std::int16_t> table(65536);
+    fillReferenceTable(factor, table.data());
+    return table;
+}
+
+inline std::vector<std::int16_t> everySampleMono() {
+    std::vector<std::int16_t> samples(65536);
+    fillEverySampleMono(samples.data());
+    return samples;
+}
+
+inline std::vector<std::int16_t> everySampleStereo() {
+    std::vector<std::int16_t> samples(2 * 65536);
+    fillEverySampleStereo(samples.data());
     return samples;
 }

@@ -5,12 +5,33 @@
 // 32-bit ARM the one register that holds both (FPSCR).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "compiler.h"
+
+namespace fp {
+
+// A hostile state's name, built without the C++ library, which the
+// freestanding tests do not have.
+constexpr std::size_t NAME_BYTES = 80;
+inline void appendName(char (&name)[NAME_BYTES], const char *text) {
+    std::size_t at = 0;
+    while (name[at])
+        ++at;
+    while (*text && at + 1 < NAME_BYTES)
+        name[at++] = *text++;
+    name[at] = 0;
+}
+
+// The hostile states (below) are numbered: 4 rounding modes, with and without
+// flushing, with every exception masked or trapping.
+constexpr std::size_t HOSTILE_COUNT = 16;
+
+}  // namespace fp
 
 #if KELVRA_X86
 
@@ -64,35 +85,32 @@ inline void setControl(std::uint32_t mxcsr, std::uint16_t x87Control) {
 
 // A state that a thread may be in when it calls the library.
 struct Hostile {
-    std::string name;
+    char name[NAME_BYTES];
     std::uint32_t mxcsr;
     std::uint16_t x87Control;
 };
 
-// Every rounding mode, with and without flush-to-zero and
-// denormals-are-zero, with every exception masked and with every one
-// unmasked, the x87 unit at 24-bit precision in the same rounding mode. With
-// presetFlags, every sticky exception flag is already set, as a caller may
-// have left it.
-inline std::vector<Hostile> hostileStates(const State &original, bool presetFlags) {
-    const std::uint16_t x87Default = original.x87Control;
-    std::vector<Hostile> states;
-    // Masked states first: a failure there is reported before an unmasked
-    // one can end the program with a trap.
-    for (bool unmasked : {false, true})
-        for (const Rounding &rounding : ROUNDINGS)
-            for (bool flush : {false, true}) {
-                Hostile state;
-                state.name = std::string("rounding ") + rounding.name + (flush ? ", FTZ+DAZ" : "") +
-                             (unmasked ? ", exceptions unmasked" : "") + (presetFlags ? ", flags set" : "");
-                state.mxcsr = rounding.sse | (flush ? FLUSH_TO_ZERO | DENORMALS_ARE_ZERO : 0) |
-                              (unmasked ? 0 : MASKS) | (presetFlags ? FLAGS : 0);
-                state.x87Control = static_cast<std::uint16_t>(
-                    (x87Default & ~(X87_PRECISION_BITS | X87_ROUNDING_BITS | (unmasked ? X87_MASKS : 0))) |
-                    X87_PRECISION_24 | rounding.x87);
-                states.push_back(state);
-            }
-    return states;
+// Hostile state number index: a rounding mode, with or without
+// flush-to-zero and denormals-are-zero, with every exception masked or
+// every one unmasked, the x87 unit at 24-bit precision in the same rounding
+// mode. With presetFlags, every sticky exception flag is already set, as a
+// caller may have left it. Masked states come first: a failure there is
+// reported before an unmasked one can end the program with a trap.
+inline Hostile hostileState(const State &original, bool presetFlags, std::size_t index) {
+    const bool unmasked = index / 8 % 2, flush = index % 2;
+    const Rounding &rounding = ROUNDINGS[index / 2 % 4];
+    Hostile state{};
+    appendName(state.name, "rounding ");
+    appendName(state.name, rounding.name);
+    appendName(state.name, flush ? ", FTZ+DAZ" : "");
+    appendName(state.name, unmasked ? ", exceptions unmasked" : "");
+    appendName(state.name, presetFlags ? ", flags set" : "");
+    state.mxcsr = rounding.sse | (flush ? FLUSH_TO_ZERO | DENORMALS_ARE_ZERO : 0) | (unmasked ? 0 : MASKS) |
+                  (presetFlags ? FLAGS : 0);
+    state.x87Control = static_cast<std::uint16_t>(
+        (original.x87Control & ~(X87_PRECISION_BITS | X87_ROUNDING_BITS | (unmasked ? X87_MASKS : 0))) |
+        X87_PRECISION_24 | rounding.x87);
+    return state;
 }
 
 inline void apply(const Hostile &state) { setControl(state.mxcsr, state.x87Control); }
@@ -106,11 +124,9 @@ inline std::uint32_t raisedFlags(const State &state) {
     return (state.mxcsr & FLAGS) | (std::uint32_t{static_cast<std::uint16_t>(state.x87Status & X87_MASKS)} << 8);
 }
 
-inline std::string describe(const State &state) {
-    char text[64];
+inline void describe(const State &state, char (&text)[64]) {
     std::snprintf(text, sizeof text, "MXCSR %04x, x87 control %04x, status %04x", static_cast<unsigned>(state.mxcsr),
                   static_cast<unsigned>(state.x87Control), static_cast<unsigned>(state.x87Status));
-    return text;
 }
 
 }  // namespace fp
@@ -171,7 +187,7 @@ constexpr const char *REGISTERS = "FPSCR control %08llx, status %08llx";
 #endif
 
 struct Hostile {
-    std::string name;
+    char name[NAME_BYTES];
     std::uint64_t control;
     std::uint64_t status;
 };
@@ -187,33 +203,48 @@ inline bool applied(const State &now, const Hostile &state) {
 
 inline std::uint32_t raisedFlags(const State &state) { return static_cast<std::uint32_t>(state.status & FLAGS); }
 
-inline std::string describe(const State &state) {
-    char text[64];
+inline void describe(const State &state, char (&text)[64]) {
     std::snprintf(text, sizeof text, REGISTERS, static_cast<unsigned long long>(state.control),
                   static_cast<unsigned long long>(state.status));
-    return text;
 }
 
-// Every rounding mode, with and without flush-to-zero and default NaN, with
-// every trap disabled and with every one enabled. With presetFlags, every
-// cumulative flag is already set, as a caller may have left it.
-inline std::vector<Hostile> hostileStates(const State &original, bool presetFlags) {
-    std::vector<Hostile> states;
+// Hostile state number index: a rounding mode, with or without
+// flush-to-zero and default NaN, with every trap disabled or every one
+// enabled. With presetFlags, every cumulative flag is already set, as a
+// caller may have left it.
+inline Hostile hostileState(const State &original, bool presetFlags, std::size_t index) {
+    const bool traps = index / 8 % 2, flush = index % 2;
+    const Rounding &rounding = ROUNDINGS[index / 2 % 4];
     const std::uint64_t keep = original.control & ~(ROUNDING_BITS | FLUSH_TO_ZERO | DEFAULT_NAN | TRAP_ENABLES);
-    for (bool traps : {false, true})
-        for (const Rounding &rounding : ROUNDINGS)
-            for (bool flush : {false, true}) {
-                Hostile state;
-                state.name = std::string("rounding ") + rounding.name + (flush ? ", FZ+DN" : "") +
-                             (traps ? ", traps enabled" : "") + (presetFlags ? ", flags set" : "");
-                state.control = keep | rounding.bits | (flush ? FLUSH_TO_ZERO | DEFAULT_NAN : 0) |
-                                (traps ? TRAP_ENABLES : 0);
-                state.status = (original.status & ~FLAGS) | (presetFlags ? FLAGS : 0);
-                states.push_back(state);
-            }
-    return states;
+    Hostile state{};
+    appendName(state.name, "rounding ");
+    appendName(state.name, rounding.name);
+    appendName(state.name, flush ? ", FZ+DN" : "");
+    appendName(state.name, traps ? ", traps enabled" : "");
+    appendName(state.name, presetFlags ? ", flags set" : "");
+    state.control = keep | rounding.bits | (flush ? FLUSH_TO_ZERO | DEFAULT_NAN : 0) | (traps ? TRAP_ENABLES : 0);
+    state.status = (original.status & ~FLAGS) | (presetFlags ? FLAGS : 0);
+    return state;
 }
 
 }  // namespace fp
 
 #endif
+
+namespace fp {
+
+// The same in containers, for programs with the C++ library.
+inline std::vector<Hostile> hostileStates(const State &original, bool presetFlags) {
+    std::vector<Hostile> states;
+    for (std::size_t i = 0; i < HOSTILE_COUNT; ++i)
+        states.push_back(hostileState(original, presetFlags, i));
+    return states;
+}
+
+inline std::string describe(const State &state) {
+    char text[64];
+    describe(state, text);
+    return text;
+}
+
+}  // namespace fp

@@ -15,6 +15,7 @@
 #define KELVRA_FIXTURE_call_through_register 3
 #define KELVRA_FIXTURE_jump_through_register 4
 #define KELVRA_FIXTURE_no_control_write 5
+#define KELVRA_FIXTURE_restore_only 9
 #define KELVRA_FIXTURE_ssse3_in_sse2_path 6
 #define KELVRA_FIXTURE_sse41_in_ssse3_path 7
 #define KELVRA_FIXTURE_avx_in_ssse3_path 8
@@ -43,7 +44,7 @@ using vendor::HDSP;
 namespace {
 
 // Reached through memory, so that the compiler cannot make the call direct.
-vendor::DspProc volatile outsidePointer = fixtureOutside;
+[[maybe_unused]] vendor::DspProc volatile outsidePointer = fixtureOutside;
 std::int32_t volatile shift = 1;
 
 // The DSP work of both functions: every whole sample shifted right.
@@ -88,7 +89,9 @@ float volatile fixtureFactors[2];
 void KELVRA_HELPER_CALL kelvraHelper_audio_setBoostPercentages(int32_t first, int32_t second) {
     const std::int32_t percentages[2] = {first, second};
     for (int i = 0; i < 2; ++i) {
-#if !KELVRA_FIXTURE_FAULT_IS(no_control_write)
+#if KELVRA_FIXTURE_FAULT_IS(restore_only)
+        const fpcontrol::Saved caller{};  // only the restoring write
+#elif !KELVRA_FIXTURE_FAULT_IS(no_control_write)
         const fpcontrol::Saved caller = fpcontrol::enterDefault();
 #endif
         double product = percentages[i];

@@ -1,0 +1,311 @@
+// The boosts that the library attached, called as the audio library calls
+// them on its thread: every sample value against the reference arithmetic,
+// a change of the percentages inside a buffer, buffers at every offset and
+// length, and the caller's floating-point state.
+#include <string.h>
+
+#include "boost_reference.h"
+#include "cases.h"
+#include "check.h"
+#include "fp_state.h"
+#include "guarded_pages.h"
+
+#include <windows.h>
+
+namespace {
+
+// Percentages whose factor a different rounding would change (29 %, 70 %,
+// 7 %, 1 % and 33 % lie next to a rounding boundary), with products that
+// clip or are exact, and the extremes.
+const int32_t PERCENTAGES[] = {29,  70,  7,         1,         -1,         33,          -29,   150, 300,
+                               -100, 0, 100,       INT32_MIN, INT32_MAX,  3276801,     123456789, -987654321,
+                               50,  12345, -7,     101,       99,         -150};
+constexpr size_t COUNT = sizeof PERCENTAGES / sizeof PERCENTAGES[0];
+
+// Every sample value, mono and in both channels of a stereo buffer, boosted
+// by the attached boosts and compared with the reference tables.
+struct EverySample {
+    EverySample() { fillEverySampleStereo(input.data()); }
+
+    void refill() {
+        fillEverySampleMono(mono.data());
+        fillEverySampleStereo(stereo.data());
+    }
+    void boostMono(const AttachedBoosts &boosts) { boosts.mono(1, boosts.streams[0], mono.data(), 2 * 65536, nullptr); }
+    void boostStereo(const AttachedBoosts &boosts) {
+        boosts.stereo(1, boosts.streams[1], stereo.data(), 4 * 65536, nullptr);
+    }
+    // The samples that differ from the reference at the percentages
+    // (first, second).
+    size_t wrong(int32_t first, int32_t second) {
+        fillReferenceTable(referenceFactor(first), tables.data());
+        fillReferenceTable(referenceFactor(second), tables.data() + 65536);
+        size_t count = 0;
+        for (size_t k = 0; k < 65536; ++k)
+            count += mono[k] != tables[k];
+        for (size_t k = 0; k < input.size(); ++k)
+            count += stereo[k] != tables[(k % 2) * 65536 + input[k] + 32768];
+        return count;
+    }
+
+    check::Array<int16_t> mono{65536}, stereo{2 * 65536}, input{2 * 65536}, tables{2 * 65536};
+};
+
+// Boosts every sample value at the percentages set last, (first, second).
+size_t wrongSamples(const AttachedBoosts &boosts, EverySample &samples, int32_t first, int32_t second) {
+    samples.refill();
+    samples.boostMono(boosts);
+    samples.boostStereo(boosts);
+    return samples.wrong(first, second);
+}
+
+}  // namespace
+
+void everySample() {
+    AttachedBoosts boosts;
+    if (!CHECK(boosts.ready(), "no boosts attached"))
+        return;
+    EverySample samples;
+    for (size_t i = 0; i < COUNT; ++i) {
+        const int32_t first = PERCENTAGES[i], second = PERCENTAGES[(i + 1) % COUNT];
+        boosts.helper.setBoostPercentages(first, second);
+        const size_t wrong = wrongSamples(boosts, samples, first, second);
+        CHECK(wrong == 0, "%d %% / %d %%: %u samples differ from the reference", first, second, unsigned(wrong));
+    }
+    printf("%u pairs of percentages, every sample value mono and stereo\n", unsigned(COUNT));
+}
+
+namespace {
+
+struct Change {
+    const char *name;
+    int32_t after[2];
+    kelvraHelper_audio_setBoostPercentagesFn set;
+    const int16_t *input;
+    volatile const int16_t *watched;  // a sample of the buffer being boosted
+    volatile long finished;            // set when the boost has returned
+};
+
+// Waits until the boost has written the watched sample, then changes the
+// percentages while the boost goes on through the rest of its buffer.
+DWORD WINAPI changeWhenReached(void *context) {
+    Change &change = *static_cast<Change *>(context);
+    while (*change.watched == *change.input && !change.finished)
+        ;
+    change.set(change.after[0], change.after[1]);
+    return 0;
+}
+
+}  // namespace
+
+// A change of either channel's percentage alone, or of both, made by another
+// thread while a boost is inside a large buffer, applies from one point of
+// that buffer on: every sample before it has the old setting, every sample
+// from 16 after the first with the new setting on has the new one (one
+// vector of 16 samples may straddle the change), and the change shows
+// before the end of the buffer. The thread changes the percentages as soon
+// as it sees the boost's output an eighth of the way in.
+//
+// The other targets make the change land at an exact sample, from a fault
+// handler on the boost's own thread; Wine for ARM64 does not give a
+// handler's caller its vector registers back as they were (the samples
+// boosted right after the fault come out as 0), so here another thread
+// changes them, as a host does.
+void changeInsideABuffer() {
+    AttachedBoosts boosts;
+    if (!CHECK(boosts.ready(), "no boosts attached"))
+        return;
+    constexpr int32_t BEFORE[2] = {90, 50};
+    constexpr size_t SAMPLES = 4u << 20, STRADDLE = 16, TRIES = 20;
+    Change changes[] = {{"both channels", {-100, 0}, boosts.helper.setBoostPercentages, nullptr, nullptr, 0},
+                        {"the first channel alone", {-100, 50}, boosts.helper.setBoostPercentages, nullptr, nullptr, 0},
+                        {"the second channel alone", {90, 0}, boosts.helper.setBoostPercentages, nullptr, nullptr, 0}};
+    check::Array<int16_t> storage(SAMPLES + 16), input(SAMPLES), output(SAMPLES);
+    for (Change &change : changes)
+        for (unsigned channels : {1u, 2u})
+            for (size_t offset : {0, 1, 6, 16, 30}) {
+                unsigned char *buffer = reinterpret_cast<unsigned char *>(storage.data()) + offset;
+                const size_t samples = (SAMPLES - 16) / channels * channels;
+                // Distinct non-zero samples, so that a changed setting always shows.
+                for (size_t i = 0; i < samples; ++i)
+                    input[i] = static_cast<int16_t>((i % 2 ? -1 : 1) * static_cast<int>(1 + i % 30000));
+                // A sample of the first channel, at 90 %: boosted, it always
+                // differs from its input.
+                const size_t watchedIndex = samples / 8 / channels * channels;
+                // Mono has no second channel whose change could show.
+                const bool shows = change.after[0] != BEFORE[0] || (channels == 2 && change.after[1] != BEFORE[1]);
+                size_t tries = 0, first = samples;
+                for (; tries < (shows ? TRIES : 1) && first == samples; ++tries) {
+                    memcpy(buffer, input.data(), samples * 2);
+                    boosts.helper.setBoostPercentages(BEFORE[0], BEFORE[1]);
+                    change.input = &input[watchedIndex];
+                    change.watched = reinterpret_cast<volatile const int16_t *>(buffer) + watchedIndex;
+                    change.finished = 0;
+                    const HANDLE thread = CreateThread(nullptr, 0, changeWhenReached, &change, 0, nullptr);
+                    if (!CHECK(thread != nullptr, "cannot start the changing thread"))
+                        return;
+                    boosts.forChannels(channels)(1, 2, buffer, static_cast<standin::DWORD>(samples * 2), nullptr);
+                    change.finished = 1;
+                    WaitForSingleObject(thread, INFINITE);
+                    CloseHandle(thread);
+                    memcpy(output.data(), buffer, samples * 2);
+                    // The first sample that has the new setting and not the old.
+                    for (size_t i = 0; i < samples && first == samples; ++i) {
+                        const unsigned channel = i % channels;
+                        first = output[i] != referenceBoost(input[i], referenceFactor(BEFORE[channel])) &&
+                                        output[i] == referenceBoost(input[i], referenceFactor(change.after[channel]))
+                                    ? i
+                                    : samples;
+                    }
+                }
+                if (shows && !CHECK(first < samples, "a change of %s, %u channel(s), offset %u: never applied in %u tries",
+                           change.name, channels, unsigned(offset), unsigned(tries)))
+                    continue;
+                size_t wrong = 0;
+                for (size_t i = 0; i < samples; ++i) {
+                    const unsigned channel = i % channels;
+                    const int16_t withBefore = referenceBoost(input[i], referenceFactor(BEFORE[channel]));
+                    const int16_t withAfter = referenceBoost(input[i], referenceFactor(change.after[channel]));
+                    const bool isBefore = output[i] == withBefore, isAfter = output[i] == withAfter;
+                    const bool allowed = i + STRADDLE < first ? isBefore
+                                         : i >= first + STRADDLE ? isAfter
+                                                                 : isBefore || isAfter;
+                    if (!allowed && ++wrong == 1)
+                        CHECK(allowed,
+                              "a change of %s, %u channel(s), offset %u: sample %u (first changed %u) became %d; "
+                              "before the change it would be %d, after it %d",
+                              change.name, channels, unsigned(offset), unsigned(i), unsigned(first), output[i],
+                              withBefore, withAfter);
+                }
+                CHECK(!shows || first >= watchedIndex, "the change showed at sample %u, before it was made at %u",
+                      unsigned(first), unsigned(watchedIndex));
+                CHECK(wrong == 0, "%u samples of %u with the wrong setting", unsigned(wrong), unsigned(samples));
+            }
+}
+
+namespace {
+
+struct Pair {
+    int32_t first, second;
+};
+const Pair PAIRS[] = {{29, -150}, {100, 0}, {INT32_MIN, 7}, {-100, 300}};
+
+// Fills the pages with noise, boosts length bytes at buffer and checks every
+// byte of the pages: boosted in the whole frames, as it was everywhere
+// else. A read or write outside the pages faults and ends the program.
+bool boostsInside(const AttachedBoosts &boosts, GuardedPages &pages, unsigned channels, unsigned char *buffer,
+                  size_t length, const Pair &pair, uint32_t &noise) {
+    check::Array<unsigned char> before(pages.size());
+    for (size_t i = 0; i < pages.size(); ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        before[i] = pages.begin()[i] = static_cast<unsigned char>(noise >> 24);
+    }
+    boosts.helper.setBoostPercentages(pair.first, pair.second);
+    boosts.forChannels(channels)(1, 2, buffer, static_cast<standin::DWORD>(length), nullptr);
+
+    const ReferenceBoost factors[2] = {ReferenceBoost(referenceFactor(pair.first)),
+                                       ReferenceBoost(referenceFactor(pair.second))};
+    const size_t start = static_cast<size_t>(buffer - pages.begin());
+    const size_t boostedBytes = length / (2 * channels) * (2 * channels);
+    for (size_t i = 0; i < before.size(); ++i) {
+        unsigned char expected = before[i];
+        if (i >= start && i < start + boostedBytes) {
+            const size_t sampleStart = start + (i - start) / 2 * 2;
+            int16_t sample;
+            memcpy(&sample, &before[sampleStart], 2);
+            const int16_t boosted = factors[(sampleStart - start) / 2 % channels](sample);
+            memcpy(&expected, reinterpret_cast<const unsigned char *>(&boosted) + (i - sampleStart), 1);
+        }
+        if (!CHECK(pages.begin()[i] == expected, "%u channel(s), %u bytes at offset %u: byte %u is %u, expected %u",
+                   channels, unsigned(length), unsigned(start), unsigned(i), pages.begin()[i], expected))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Buffers at every offset up to a vector apart and of every length up to
+// well beyond two blocks of 8 samples, flush against no-access pages at
+// either end: each boost reads nothing outside [buffer, buffer + length)
+// and writes nothing outside its whole frames.
+void buffers() {
+    AttachedBoosts boosts;
+    if (!CHECK(boosts.ready(), "no boosts attached"))
+        return;
+    GuardedPages pages(2 * GuardedPages::pageSize());
+    uint32_t noise = 7;
+    size_t tried = 0;
+    for (unsigned channels : {1u, 2u}) {
+        for (size_t length = 0; length <= 200; ++length) {
+            const Pair &pair = PAIRS[tried++ % 4];
+            if (!boostsInside(boosts, pages, channels, pages.end() - length, length, pair, noise) ||
+                !boostsInside(boosts, pages, channels, pages.begin(), length, pair, noise))
+                return;
+        }
+        for (size_t offset = 1; offset < 64; ++offset, ++tried)
+            for (size_t length : {pages.size() - offset, size_t{8 * channels * 2 + 3}, size_t{32 * 2 + 1}})
+                if (!boostsInside(boosts, pages, channels, pages.begin() + offset, length, PAIRS[offset % 4], noise))
+                    return;
+    }
+    printf("%u buffers\n", unsigned(tried));
+}
+
+// The setter and the boosts under the floating-point states that hosts and
+// plug-ins leave their threads in: every rounding mode, flush-to-zero with
+// default NaN, every trap enabled, cumulative flags already set. The setter
+// must give the factor of the default state and leave the caller's FPCR and
+// FPSR exactly as they were; the boosts must give exact results and raise
+// no flag. While such a state is in force the test itself does no
+// floating-point arithmetic: it only calls the library and copies bits.
+void fpState() {
+    AttachedBoosts boosts;
+    if (!CHECK(boosts.ready(), "no boosts attached"))
+        return;
+    const fp::State original = fp::current();
+    EverySample samples;
+    char text[2][64];
+    for (bool presetFlags : {false, true})
+        for (size_t index = 0; index < fp::HOSTILE_COUNT; ++index) {
+            const fp::Hostile state = fp::hostileState(original, presetFlags, index);
+            for (size_t i = 0; i < COUNT; ++i) {
+                const int32_t first = PERCENTAGES[i], second = PERCENTAGES[COUNT - 1 - i];
+                fp::apply(state);
+                const fp::State before = fp::current();
+                boosts.helper.setBoostPercentages(first, second);
+                const fp::State after = fp::current();
+                fp::restore(original);
+                CHECK(fp::applied(before, state), "%s: not applied (%s)", state.name,
+                      (fp::describe(before, text[0]), text[0]));
+                if (!CHECK(after == before, "%s, %d %%: the setter changed %s to %s", state.name, first,
+                           (fp::describe(before, text[0]), text[0]), (fp::describe(after, text[1]), text[1])))
+                    return;
+                // In the default state again, the boosts show the factors.
+                const size_t wrong = wrongSamples(boosts, samples, first, second);
+                if (!CHECK(wrong == 0, "%s, set %d %% / %d %%: %u samples differ from the default state's factors",
+                           state.name, first, second, unsigned(wrong)))
+                    return;
+            }
+        }
+
+    for (size_t index = 0; index < fp::HOSTILE_COUNT; ++index) {
+        const fp::Hostile state = fp::hostileState(original, false, index);
+        const int32_t first = PERCENTAGES[index % COUNT], second = PERCENTAGES[(index + 5) % COUNT];
+        boosts.helper.setBoostPercentages(first, second);
+        samples.refill();
+        fp::apply(state);
+        samples.boostMono(boosts);
+        const fp::State afterMono = fp::current();
+        fp::apply(state);
+        samples.boostStereo(boosts);
+        const fp::State afterStereo = fp::current();
+        fp::restore(original);
+        CHECK(fp::raisedFlags(afterMono) == 0, "%s: mono raised flags: %s", state.name,
+              (fp::describe(afterMono, text[0]), text[0]));
+        CHECK(fp::raisedFlags(afterStereo) == 0, "%s: stereo raised flags: %s", state.name,
+              (fp::describe(afterStereo, text[0]), text[0]));
+        const size_t wrong = samples.wrong(first, second);
+        CHECK(wrong == 0, "%s, %d %% / %d %%: %u samples differ from the reference", state.name, first, second,
+              unsigned(wrong));
+    }
+}
