@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Builds the library for Linux (x86-64, 64-bit ARM, 32-bit ARM and 32-bit
-# x86) and for 32- and 64-bit Windows, then runs the example host on a short
-# generated stereo file with each build (the Windows ones under Wine, the ARM
-# ones under qemu-user): the first channel boosted to 150 %, the second
-# silenced.
+# x86) and for 32-bit, 64-bit and 64-bit ARM Windows, then runs the example
+# host on a short generated stereo file with each build that has one (the
+# Windows ones under Wine, the ARM ones under qemu-user): the first channel
+# boosted to 150 %, the second silenced. The ARM64 Windows build has no C++
+# runtime for the example; its tests run it under arm64 Wine
+# (scripts/test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 presets=(native win32 win64 linux-aarch64 linux-armhf linux-i686)
-for preset in "${presets[@]}"; do
+for preset in "${presets[@]}" win-arm64; do
     echo "=== building $preset"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"

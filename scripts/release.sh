@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release of every target and writes its archives to dist/ (or the
 # folder given), with SHA256SUMS over them:
-#   kelvraHelper-<version>-win32.zip, -win64.zip, -linux-x86_64.tar.gz,
+#   kelvraHelper-<version>-win32.zip, -win64.zip, -win-arm64.zip, -linux-x86_64.tar.gz,
 #   -linux-aarch64.tar.gz, -linux-armhf.tar.gz, -linux-i686.tar.gz
 #   and the same names with -debug: the debug files.
 # The bytes depend only on the source: time stamps come from SOURCE_DATE_EPOCH
@@ -41,7 +41,7 @@ mkdir -p "$out"
 # kept as build/release-<target> of the clone.
 building=""
 trap '[ -n "$building" ] && rm -rf "$building"' EXIT
-for target in native win32 win64 linux-aarch64 linux-armhf linux-i686; do
+for target in native win32 win64 win-arm64 linux-aarch64 linux-armhf linux-i686; do
     build=$(mktemp -d /tmp/kelvraHelper-release.XXXXXXXXXX)
     building=$build
     echo "=== $target"

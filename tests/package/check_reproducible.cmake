@@ -33,7 +33,7 @@ function(first_difference name a b)
 endfunction()
 
 # The package and the debug archive of each target.
-set(TARGETS win32 win64 linux-x86_64 linux-aarch64 linux-armhf linux-i686)
+set(TARGETS win32 win64 win-arm64 linux-x86_64 linux-aarch64 linux-armhf linux-i686)
 file(STRINGS ${first}/dist/SHA256SUMS sums)
 foreach(target IN LISTS TARGETS)
     foreach(suffix "" -debug)
