@@ -18,7 +18,7 @@ fail() {
 }
 [ "$(id -u)" -eq 0 ] || fail "needs root: binfmt_misc, mount namespaces and chroot (the win-arm64 tests need it too)"
 
-# Build by build the same: a package missing is installed.
+# What is missing of these is installed.
 packages=(qemu-user-static mmdebstrap arch-test)
 missing=()
 for package in "${packages[@]}"; do
