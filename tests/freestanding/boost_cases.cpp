@@ -80,19 +80,34 @@ namespace {
 struct Change {
     const char *name;
     int32_t after[2];
-    kelvraHelper_audio_setBoostPercentagesFn set;
-    const int16_t *input;
-    volatile const int16_t *watched;  // a sample of the buffer being boosted
-    volatile long finished;            // set when the boost has returned
 };
 
-// Waits until the boost has written the watched sample, then changes the
-// percentages while the boost goes on through the rest of its buffer.
+// A change made while a boost runs: the buffer being boosted, what it held,
+// its samples and channels, and the sample of the first channel that
+// starts the change.
+struct Run {
+    const Change &change;
+    kelvraHelper_audio_setBoostPercentagesFn set;
+    volatile const int16_t *buffer;
+    const int16_t *input;
+    size_t samples, channels, watched;
+    volatile long finished;  // set when the boost has returned
+    size_t reached;          // where the boost had got to once the change was made
+};
+
+// Waits until the boost has written the watched sample, changes the
+// percentages while the boost goes on through the rest of its buffer, then
+// notes the first sample of the first channel that it had not yet written:
+// the boost was at most there when the change was made.
 DWORD WINAPI changeWhenReached(void *context) {
-    Change &change = *static_cast<Change *>(context);
-    while (*change.watched == *change.input && !change.finished)
+    Run &run = *static_cast<Run *>(context);
+    while (run.buffer[run.watched] == run.input[run.watched] && !run.finished)
         ;
-    change.set(change.after[0], change.after[1]);
+    run.set(run.change.after[0], run.change.after[1]);
+    size_t at = run.watched;
+    while (at < run.samples && run.buffer[at] != run.input[at])
+        at += run.channels;
+    run.reached = at;
     return 0;
 }
 
@@ -102,8 +117,10 @@ DWORD WINAPI changeWhenReached(void *context) {
 // thread while a boost is inside a large buffer, applies from one point of
 // that buffer on: every sample before it has the old setting, every sample
 // from 16 after the first with the new setting on has the new one (one
-// vector of 16 samples may straddle the change), and the change shows
-// before the end of the buffer. The thread changes the percentages as soon
+// vector of 16 samples may straddle the change), and it comes soon: every
+// sample from 32 after where the boost was when the change was made (two
+// blocks of 8, whose factors may have been read before it, and the
+// straddle) has the new setting. The thread changes the percentages as soon
 // as it sees the boost's output an eighth of the way in.
 //
 // The other targets make the change land at an exact sample, from a fault
@@ -116,12 +133,11 @@ void changeInsideABuffer() {
     if (!CHECK(boosts.ready(), "no boosts attached"))
         return;
     constexpr int32_t BEFORE[2] = {90, 50};
-    constexpr size_t SAMPLES = 4u << 20, STRADDLE = 16, TRIES = 20;
-    Change changes[] = {{"both channels", {-100, 0}, boosts.helper.setBoostPercentages, nullptr, nullptr, 0},
-                        {"the first channel alone", {-100, 50}, boosts.helper.setBoostPercentages, nullptr, nullptr, 0},
-                        {"the second channel alone", {90, 0}, boosts.helper.setBoostPercentages, nullptr, nullptr, 0}};
+    constexpr size_t SAMPLES = 4u << 20, STRADDLE = 16, SOON = 32, TRIES = 20;
+    const Change changes[] = {
+        {"both channels", {-100, 0}}, {"the first channel alone", {-100, 50}}, {"the second channel alone", {90, 0}}};
     check::Array<int16_t> storage(SAMPLES + 16), input(SAMPLES), output(SAMPLES);
-    for (Change &change : changes)
+    for (const Change &change : changes)
         for (unsigned channels : {1u, 2u})
             for (size_t offset : {0, 1, 6, 16, 30}) {
                 unsigned char *buffer = reinterpret_cast<unsigned char *>(storage.data()) + offset;
@@ -134,20 +150,20 @@ void changeInsideABuffer() {
                 const size_t watchedIndex = samples / 8 / channels * channels;
                 // Mono has no second channel whose change could show.
                 const bool shows = change.after[0] != BEFORE[0] || (channels == 2 && change.after[1] != BEFORE[1]);
-                size_t tries = 0, first = samples;
+                size_t tries = 0, first = samples, reached = samples;
                 for (; tries < (shows ? TRIES : 1) && first == samples; ++tries) {
                     memcpy(buffer, input.data(), samples * 2);
                     boosts.helper.setBoostPercentages(BEFORE[0], BEFORE[1]);
-                    change.input = &input[watchedIndex];
-                    change.watched = reinterpret_cast<volatile const int16_t *>(buffer) + watchedIndex;
-                    change.finished = 0;
-                    const HANDLE thread = CreateThread(nullptr, 0, changeWhenReached, &change, 0, nullptr);
+                    Run run{change, boosts.helper.setBoostPercentages, reinterpret_cast<volatile const int16_t *>(buffer),
+                            input.data(), samples, channels, watchedIndex, 0, samples};
+                    const HANDLE thread = CreateThread(nullptr, 0, changeWhenReached, &run, 0, nullptr);
                     if (!CHECK(thread != nullptr, "cannot start the changing thread"))
                         return;
                     boosts.forChannels(channels)(1, 2, buffer, static_cast<standin::DWORD>(samples * 2), nullptr);
-                    change.finished = 1;
+                    run.finished = 1;
                     WaitForSingleObject(thread, INFINITE);
                     CloseHandle(thread);
+                    reached = run.reached;
                     memcpy(output.data(), buffer, samples * 2);
                     // The first sample that has the new setting and not the old.
                     for (size_t i = 0; i < samples && first == samples; ++i) {
@@ -167,15 +183,15 @@ void changeInsideABuffer() {
                     const int16_t withBefore = referenceBoost(input[i], referenceFactor(BEFORE[channel]));
                     const int16_t withAfter = referenceBoost(input[i], referenceFactor(change.after[channel]));
                     const bool isBefore = output[i] == withBefore, isAfter = output[i] == withAfter;
-                    const bool allowed = i + STRADDLE < first ? isBefore
-                                         : i >= first + STRADDLE ? isAfter
-                                                                 : isBefore || isAfter;
+                    const bool allowed = i + STRADDLE < first                        ? isBefore
+                                         : i >= first + STRADDLE || i >= reached + SOON ? isAfter
+                                                                                               : isBefore || isAfter;
                     if (!allowed && ++wrong == 1)
                         CHECK(allowed,
-                              "a change of %s, %u channel(s), offset %u: sample %u (first changed %u) became %d; "
-                              "before the change it would be %d, after it %d",
-                              change.name, channels, unsigned(offset), unsigned(i), unsigned(first), output[i],
-                              withBefore, withAfter);
+                              "a change of %s, %u channel(s), offset %u: sample %u (first changed %u, made at "
+                              "%u) became %d; before the change it would be %d, after it %d",
+                              change.name, channels, unsigned(offset), unsigned(i), unsigned(first),
+                              unsigned(reached), output[i], withBefore, withAfter);
                 }
                 CHECK(!shows || first >= watchedIndex, "the change showed at sample %u, before it was made at %u",
                       unsigned(first), unsigned(watchedIndex));
