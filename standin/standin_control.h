@@ -50,3 +50,33 @@ using StandInAddOnLoadsFn = std::uint32_t (*)();
 
 // Used by the add-on stand-in, which makes tempo streams through the core.
 using StandInTempoCreateFn = std::uint32_t (*)(std::uint32_t source, std::uint32_t flags);
+
+// The control functions, bound by name: find(name) gives the loaded
+// stand-in's symbol of that name, or null. For the test programs, with and
+// without the C++ library.
+struct StandInControl {
+    StandInCallCountFn callCount = nullptr;
+    StandInGetCallFn getCall = nullptr;
+    StandInFailEntryPointFn failEntryPoint = nullptr;
+    StandInLiveStreamsFn liveStreams = nullptr;
+    StandInDspCountFn dspCount = nullptr;
+    StandInStartPlayFn startPlay = nullptr;
+    StandInFinishPlayFn finishPlay = nullptr;
+    StandInConventionFaultsFn conventionFaults = nullptr;
+    StandInAddOnLoadsFn addOnLoads = nullptr;
+};
+
+template <typename Find>
+StandInControl bindStandInControl(Find find) {
+    StandInControl control;
+    control.callCount = reinterpret_cast<StandInCallCountFn>(find("StandIn_CallCount"));
+    control.getCall = reinterpret_cast<StandInGetCallFn>(find("StandIn_GetCall"));
+    control.failEntryPoint = reinterpret_cast<StandInFailEntryPointFn>(find("StandIn_FailEntryPoint"));
+    control.liveStreams = reinterpret_cast<StandInLiveStreamsFn>(find("StandIn_LiveStreams"));
+    control.dspCount = reinterpret_cast<StandInDspCountFn>(find("StandIn_DspCount"));
+    control.startPlay = reinterpret_cast<StandInStartPlayFn>(find("StandIn_StartPlay"));
+    control.finishPlay = reinterpret_cast<StandInFinishPlayFn>(find("StandIn_FinishPlay"));
+    control.conventionFaults = reinterpret_cast<StandInConventionFaultsFn>(find("StandIn_ConventionFaults"));
+    control.addOnLoads = reinterpret_cast<StandInAddOnLoadsFn>(find("StandIn_AddOnLoads"));
+    return control;
+}

@@ -44,9 +44,11 @@ bool copyStandIn(const char *lacking, const char *name) {
 
 void *open(const char *path) { return reinterpret_cast<void *>(LoadLibraryA(path)); }
 
-template <typename Function>
-Function find(void *library, const char *name) {
-    return reinterpret_cast<Function>(reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(library), name)));
+// A find(name) for the binders: the library's symbol of that name, or null.
+auto symbolsOf(void *library) {
+    return [library](const char *name) {
+        return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(library), name));
+    };
 }
 
 }  // namespace
@@ -121,12 +123,7 @@ Helper::Helper() {
     library_ = open(path);
     if (!library_)
         return;
-    initialize = find<kelvraHelper_initializeFn>(library_, "kelvraHelper_initialize");
-    loadFile = find<kelvraHelper_audio_loadFileFn>(library_, "kelvraHelper_audio_loadFile");
-    getLoadedFileChannels =
-        find<kelvraHelper_audio_getLoadedFileChannelsFn>(library_, "kelvraHelper_audio_getLoadedFileChannels");
-    setBoostPercentages =
-        find<kelvraHelper_audio_setBoostPercentagesFn>(library_, "kelvraHelper_audio_setBoostPercentages");
+    static_cast<HelperExports &>(*this) = bindHelperExports(symbolsOf(library_));
 }
 
 void Helper::unload() {
@@ -138,14 +135,10 @@ void Helper::unload() {
 StandIn::StandIn() : library_(open(CORE_LIBRARY)) {
     if (!library_)
         return;
-    callCountFn = find<StandInCallCountFn>(library_, "StandIn_CallCount");
-    getCallFn = find<StandInGetCallFn>(library_, "StandIn_GetCall");
-    liveStreamsFn = find<StandInLiveStreamsFn>(library_, "StandIn_LiveStreams");
-    startPlayFn = find<StandInStartPlayFn>(library_, "StandIn_StartPlay");
-    finishPlayFn = find<StandInFinishPlayFn>(library_, "StandIn_FinishPlay");
-    addOnLoadsFn = find<StandInAddOnLoadsFn>(library_, "StandIn_AddOnLoads");
-    channelFree = find<decltype(channelFree)>(library_, "BASS_ChannelFree");
-    if (!callCountFn || !getCallFn || !liveStreamsFn || !startPlayFn || !finishPlayFn || !addOnLoadsFn) {
+    control_ = bindStandInControl(symbolsOf(library_));
+    channelFree = reinterpret_cast<decltype(channelFree)>(symbolsOf(library_)("BASS_ChannelFree"));
+    if (!control_.callCount || !control_.getCall || !control_.liveStreams || !control_.startPlay ||
+        !control_.finishPlay || !control_.addOnLoads) {
         FreeLibrary(static_cast<HMODULE>(library_));
         library_ = nullptr;
     }
@@ -158,7 +151,7 @@ StandIn::~StandIn() {
 
 StandInCall StandIn::call(uint32_t index) const {
     StandInCall call{};
-    getCallFn(index, &call);
+    control_.getCall(index, &call);
     return call;
 }
 
@@ -179,8 +172,8 @@ uint32_t StandIn::callsTo(const char *entryPoint) const {
 }
 
 uint32_t StandIn::play(uint32_t stream, int16_t *out, uint32_t frames, uint32_t bufferFrames) const {
-    const uint32_t id = startPlayFn(stream, out, frames, bufferFrames);
-    return id ? finishPlayFn(id) : 0;
+    const uint32_t id = control_.startPlay(stream, out, frames, bufferFrames);
+    return id ? control_.finishPlay(id) : 0;
 }
 
 }  // namespace host

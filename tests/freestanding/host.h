@@ -7,7 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "kelvraHelper.h"
+#include "helper_exports.h"
 #include "standin_control.h"
 #include "standin_vendor.h"
 
@@ -44,20 +44,15 @@ extern const char *const CORE_LIBRARY;
 extern const char *const ADD_ON_LIBRARY;
 
 // The built library, loaded from the program's folder, and its exports.
-class Helper {
+class Helper : public HelperExports {
 public:
     Helper();
     ~Helper() { unload(); }
     Helper(const Helper &) = delete;
     Helper &operator=(const Helper &) = delete;
 
-    bool loaded() const { return library_ && initialize && loadFile && getLoadedFileChannels && setBoostPercentages; }
+    bool loaded() const { return library_ && complete(); }
     void unload();
-
-    kelvraHelper_initializeFn initialize = nullptr;
-    kelvraHelper_audio_loadFileFn loadFile = nullptr;
-    kelvraHelper_audio_getLoadedFileChannelsFn getLoadedFileChannels = nullptr;
-    kelvraHelper_audio_setBoostPercentagesFn setBoostPercentages = nullptr;
 
 private:
     void *library_ = nullptr;
@@ -74,13 +69,13 @@ public:
 
     bool loaded() const { return library_ != nullptr; }
 
-    uint32_t callCount() const { return callCountFn(); }
+    uint32_t callCount() const { return control_.callCount(); }
     StandInCall call(uint32_t index) const;
     // The index-th call of entryPoint (a zeroed call if there is none).
     StandInCall callTo(const char *entryPoint, uint32_t index = 0) const;
     uint32_t callsTo(const char *entryPoint) const;
-    uint32_t liveStreams() const { return liveStreamsFn(); }
-    uint32_t addOnLoads() const { return addOnLoadsFn(); }
+    uint32_t liveStreams() const { return control_.liveStreams(); }
+    uint32_t addOnLoads() const { return control_.addOnLoads(); }
     // Plays up to frames frames on the stand-in's thread into out, after
     // every attached DSP function; returns the frames played.
     uint32_t play(uint32_t stream, int16_t *out, uint32_t frames, uint32_t bufferFrames = 256) const;
@@ -88,12 +83,7 @@ public:
 
 private:
     void *library_ = nullptr;
-    StandInCallCountFn callCountFn = nullptr;
-    StandInGetCallFn getCallFn = nullptr;
-    StandInLiveStreamsFn liveStreamsFn = nullptr;
-    StandInStartPlayFn startPlayFn = nullptr;
-    StandInFinishPlayFn finishPlayFn = nullptr;
-    StandInAddOnLoadsFn addOnLoadsFn = nullptr;
+    StandInControl control_;
     standin::BOOL(STANDIN_STDCALL *channelFree)(standin::DWORD) = nullptr;
 };
 

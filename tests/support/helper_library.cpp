@@ -13,12 +13,8 @@ std::string HelperLibrary::file() {
 HelperLibrary::HelperLibrary() : library_(openLibrary(file())) {
     if (!library_)
         return;
-    initialize = findFunction<decltype(initialize)>(library_, "kelvraHelper_initialize");
-    loadFile = findFunction<decltype(loadFile)>(library_, "kelvraHelper_audio_loadFile");
-    getLoadedFileChannels =
-        findFunction<decltype(getLoadedFileChannels)>(library_, "kelvraHelper_audio_getLoadedFileChannels");
-    setBoostPercentages =
-        findFunction<decltype(setBoostPercentages)>(library_, "kelvraHelper_audio_setBoostPercentages");
+    static_cast<HelperExports &>(*this) =
+        bindHelperExports([this](const char *name) { return findSymbol(library_, name); });
 }
 
 void HelperLibrary::unload() {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "kelvraHelper.h"
+#include "helper_exports.h"
 
-class HelperLibrary {
+class HelperLibrary : public HelperExports {
 public:
     HelperLibrary();
     ~HelperLibrary() { unload(); }
@@ -15,11 +15,6 @@ public:
 
     bool loaded() const { return library_ != nullptr; }
     void unload();
-
-    decltype(&kelvraHelper_initialize) initialize = nullptr;
-    decltype(&kelvraHelper_audio_loadFile) loadFile = nullptr;
-    decltype(&kelvraHelper_audio_getLoadedFileChannels) getLoadedFileChannels = nullptr;
-    decltype(&kelvraHelper_audio_setBoostPercentages) setBoostPercentages = nullptr;
 
     static std::string file();
 

@@ -6,15 +6,7 @@
 StandInClient::StandInClient() : library_(openLibrary(CORE_LIBRARY)) {
     if (!library_)
         return;
-    callCountFn = findFunction<StandInCallCountFn>(library_, "StandIn_CallCount");
-    getCallFn = findFunction<StandInGetCallFn>(library_, "StandIn_GetCall");
-    failEntryPointFn = findFunction<StandInFailEntryPointFn>(library_, "StandIn_FailEntryPoint");
-    liveStreamsFn = findFunction<StandInLiveStreamsFn>(library_, "StandIn_LiveStreams");
-    dspCountFn = findFunction<StandInDspCountFn>(library_, "StandIn_DspCount");
-    startPlayFn = findFunction<StandInStartPlayFn>(library_, "StandIn_StartPlay");
-    finishPlayFn = findFunction<StandInFinishPlayFn>(library_, "StandIn_FinishPlay");
-    conventionFaultsFn = findFunction<StandInConventionFaultsFn>(library_, "StandIn_ConventionFaults");
-    addOnLoadsFn = findFunction<StandInAddOnLoadsFn>(library_, "StandIn_AddOnLoads");
+    control_ = bindStandInControl([this](const char *name) { return findSymbol(library_, name); });
     channelFree = findFunction<decltype(channelFree)>(library_, "BASS_ChannelFree");
     channelSetDsp = findFunction<decltype(channelSetDsp)>(library_, "BASS_ChannelSetDSP");
 }
@@ -25,9 +17,9 @@ StandInClient::~StandInClient() {
 }
 
 std::vector<StandInCall> StandInClient::calls() const {
-    std::vector<StandInCall> all(callCountFn());
+    std::vector<StandInCall> all(control_.callCount());
     for (std::uint32_t i = 0; i < all.size(); ++i)
-        getCallFn(i, &all[i]);
+        control_.getCall(i, &all[i]);
     return all;
 }
 
@@ -42,7 +34,7 @@ std::vector<StandInCall> StandInClient::callsTo(const std::string &entryPoint) c
 std::vector<std::int16_t> StandInClient::play(std::uint32_t stream, std::uint32_t channels, std::uint32_t frames,
                                               std::uint32_t bufferFrames) const {
     std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * channels);
-    const std::uint32_t id = startPlayFn(stream, out.data(), frames, bufferFrames);
-    out.resize(id ? static_cast<std::size_t>(finishPlayFn(id)) * channels : 0);
+    const std::uint32_t id = control_.startPlay(stream, out.data(), frames, bufferFrames);
+    out.resize(id ? static_cast<std::size_t>(control_.finishPlay(id)) * channels : 0);
     return out;
 }

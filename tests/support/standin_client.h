@@ -20,13 +20,13 @@ public:
 
     std::vector<StandInCall> calls() const;
     std::vector<StandInCall> callsTo(const std::string &entryPoint) const;
-    void failEntryPoint(const char *entryPoint, bool fail = true) const { failEntryPointFn(entryPoint, fail); }
-    std::uint32_t liveStreams() const { return liveStreamsFn(); }
-    std::uint32_t dspCount(std::uint32_t stream) const { return dspCountFn(stream); }
+    void failEntryPoint(const char *entryPoint, bool fail = true) const { control_.failEntryPoint(entryPoint, fail); }
+    std::uint32_t liveStreams() const { return control_.liveStreams(); }
+    std::uint32_t dspCount(std::uint32_t stream) const { return control_.dspCount(stream); }
     // DSP calls that left the stack pointer off (32-bit Windows only; 0
     // elsewhere, where there is one calling convention).
-    std::uint32_t conventionFaults() const { return conventionFaultsFn(); }
-    std::uint32_t addOnLoads() const { return addOnLoadsFn(); }
+    std::uint32_t conventionFaults() const { return control_.conventionFaults(); }
+    std::uint32_t addOnLoads() const { return control_.addOnLoads(); }
 
     // Plays up to frames frames of a stream on the stand-in's thread and
     // returns what came out, after every attached DSP function.
@@ -34,9 +34,9 @@ public:
                                    std::uint32_t bufferFrames = 256) const;
     std::uint32_t startPlay(std::uint32_t stream, std::int16_t *out, std::uint32_t frames,
                             std::uint32_t bufferFrames) const {
-        return startPlayFn(stream, out, frames, bufferFrames);
+        return control_.startPlay(stream, out, frames, bufferFrames);
     }
-    std::uint32_t finishPlay(std::uint32_t play) const { return finishPlayFn(play); }
+    std::uint32_t finishPlay(std::uint32_t play) const { return control_.finishPlay(play); }
 
     // The vendor calls a host makes itself.
     standin::BOOL freeStream(std::uint32_t stream) const { return channelFree(stream); }
@@ -46,15 +46,7 @@ public:
 
 private:
     void *library_ = nullptr;
-    StandInCallCountFn callCountFn = nullptr;
-    StandInGetCallFn getCallFn = nullptr;
-    StandInFailEntryPointFn failEntryPointFn = nullptr;
-    StandInLiveStreamsFn liveStreamsFn = nullptr;
-    StandInDspCountFn dspCountFn = nullptr;
-    StandInStartPlayFn startPlayFn = nullptr;
-    StandInFinishPlayFn finishPlayFn = nullptr;
-    StandInConventionFaultsFn conventionFaultsFn = nullptr;
-    StandInAddOnLoadsFn addOnLoadsFn = nullptr;
+    StandInControl control_;
     standin::BOOL(STANDIN_STDCALL *channelFree)(standin::DWORD) = nullptr;
     standin::DWORD(STANDIN_STDCALL *channelSetDsp)(standin::DWORD, standin::DspFunction, void *, int) = nullptr;
 };
