@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "wav_file.h"
 #include "wav_format.h"
 
 namespace {
@@ -29,16 +30,7 @@ bool readWhole(const std::string &path, std::vector<unsigned char> &bytes) {
 }  // namespace
 
 bool writeWav(const std::string &path, const WavData &data) {
-    unsigned char head[wav::MAX_HEADER_BYTES];
-    const auto dataBytes = static_cast<std::uint32_t>(data.samples.size() * 2);
-    std::vector<unsigned char> out(head, head + wav::header(head, {data.sampleRate, data.channels}, dataBytes));
-    for (std::int16_t s : data.samples) {
-        out.push_back(static_cast<unsigned char>(static_cast<std::uint16_t>(s) & 0xFF));
-        out.push_back(static_cast<unsigned char>(static_cast<std::uint16_t>(s) >> 8));
-    }
-    const File file(std::fopen(path.c_str(), "wb"));
-    return file && std::fwrite(out.data(), 1, out.size(), file.get()) == out.size() &&
-           std::fflush(file.get()) == 0;
+    return wav::writeFile(path.c_str(), {data.sampleRate, data.channels}, data.samples.data(), data.samples.size());
 }
 
 bool readWav(const std::string &path, WavData &data) {

@@ -1,9 +1,9 @@
 // The layout of 16-bit PCM WAV files, with nothing of a C or C++ library:
 // plain PCM for one and two channels, the extensible format (as
 // multichannel files use) above that. The stand-in of the audio library, the
-// tests and the tools read and write files through it (wav.h adds
-// containers on top); the ARM64 Windows tests, which have no runtime, use it
-// directly.
+// tests and the tools read and write files through it (wav_file.h writes
+// a file with C stdio, wav.h adds containers on top); the ARM64 Windows
+// tests, which have no C++ runtime, use it directly.
 #pragma once
 
 #include <stddef.h>

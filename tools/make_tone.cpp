@@ -8,7 +8,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "wav_format.h"
+#include "wav_file.h"
 
 int main(int argc, char **argv) {
     if (argc < 2 || argc > 4) {
@@ -25,28 +25,21 @@ int main(int argc, char **argv) {
     const double pi = acos(-1.0);
     const wav::Format format{48000, static_cast<uint16_t>(channels)};
     const size_t frames = static_cast<size_t>(seconds * format.sampleRate);
-    const size_t dataBytes = frames * channels * 2;
-    unsigned char header[wav::MAX_HEADER_BYTES];
-    const size_t headerBytes = wav::header(header, format, static_cast<uint32_t>(dataBytes));
-    auto *data = static_cast<unsigned char *>(malloc(dataBytes ? dataBytes : 1));
-    if (!data) {
+    auto *samples = static_cast<int16_t *>(malloc(frames * channels * sizeof(int16_t) + 1));
+    if (!samples) {
         fprintf(stderr, "error: out of memory\n");
         return 1;
     }
     // Half of full scale, so that a boost up to 200 % stays in range.
-    unsigned char *out = data;
     for (size_t frame = 0; frame < frames; ++frame)
         for (int channel = 0; channel < channels; ++channel) {
             const double hertz = 440.0 * (1 + 0.5 * channel);
-            const auto sample = static_cast<int16_t>(16384 * sin(2 * pi * hertz * frame / format.sampleRate));
-            wav::put16(out, static_cast<uint16_t>(sample));
+            samples[frame * channels + channel] =
+                static_cast<int16_t>(16384 * sin(2 * pi * hertz * frame / format.sampleRate));
         }
-    FILE *file = fopen(argv[1], "wb");
-    const bool written = file && fwrite(header, 1, headerBytes, file) == headerBytes &&
-                         fwrite(data, 1, dataBytes, file) == dataBytes;
-    const bool closed = file && fclose(file) == 0;
-    free(data);
-    if (!written || !closed) {
+    const bool written = wav::writeFile(argv[1], format, samples, frames * channels);
+    free(samples);
+    if (!written) {
         fprintf(stderr, "error: cannot write %s\n", argv[1]);
         return 1;
     }

@@ -4,7 +4,6 @@
 #include <string.h>
 #include <windows.h>
 
-#include "wav_format.h"
 
 namespace host {
 
@@ -91,22 +90,6 @@ ScratchFolder::~ScratchFolder() {
 bool ScratchFolder::addCore(const char *lacking) { return copyStandIn(lacking, "bass.dll"); }
 bool ScratchFolder::addAddOn(const char *lacking) { return copyStandIn(lacking, "bass_fx.dll"); }
 void ScratchFolder::removeAddOn() { DeleteFileA(ADD_ON_LIBRARY); }
-
-bool writeWavFile(const char *name, uint16_t channels, const int16_t *samples, size_t count) {
-    unsigned char header[wav::MAX_HEADER_BYTES];
-    const auto dataBytes = static_cast<uint32_t>(count * 2);
-    const size_t headerBytes = wav::header(header, wav::Format{44100, channels}, dataBytes);
-    FILE *file = fopen(name, "wb");
-    if (!file)
-        return false;
-    bool written = fwrite(header, 1, headerBytes, file) == headerBytes;
-    for (size_t i = 0; written && i < count; ++i) {
-        unsigned char bytes[2], *at = bytes;
-        wav::put16(at, static_cast<uint16_t>(samples[i]));
-        written = fwrite(bytes, 1, 2, file) == 2;
-    }
-    return fclose(file) == 0 && written;
-}
 
 bool isLoaded(const char *path) {
     char full[MAX_PATH];

@@ -1,7 +1,7 @@
 // What the freestanding test programs do as a host does, with the Windows
 // API alone: a scratch folder made the current one, with the stand-ins of
-// the audio library in its "system/"; WAV files written there; the built
-// library and the stand-in's control functions loaded at run time.
+// the audio library in its "system/"; the built library and the stand-in's
+// control functions loaded at run time.
 #pragma once
 
 #include <stddef.h>
@@ -33,9 +33,6 @@ private:
     char previous_[260] = {};
     bool made_ = false;
 };
-
-// A 16-bit WAV file of interleaved samples in the current folder.
-bool writeWavFile(const char *name, uint16_t channels, const int16_t *samples, size_t count);
 
 // Whether a library of this path is loaded into the process.
 bool isLoaded(const char *path);

@@ -8,6 +8,7 @@
 #include "cases.h"
 #include "check.h"
 #include "preserved_registers.h"
+#include "wav_file.h"
 
 using host::ScratchFolder;
 using host::StandIn;
@@ -20,7 +21,7 @@ constexpr uint32_t FRAMES = 1000;
 bool writeRamp(const char *name, uint16_t channels, size_t frames) {
     check::Array<int16_t> samples(frames * channels);
     fillEvenRamp(samples.data(), samples.size());
-    return host::writeWavFile(name, channels, samples.data(), samples.size());
+    return wav::writeFile(name, wav::Format{44100, channels}, samples.data(), samples.size());
 }
 
 bool prepare(ScratchFolder &folder) {
