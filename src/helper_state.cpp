@@ -6,12 +6,11 @@
 // Static storage: every entry point and the channel count start null and 0
 // when the library is loaded; attach sets the rest. The portable path holds
 // until then, so that no boost is ever without DSP functions.
-HelperState helperState{0, nullptr, nullptr, {}, {1.0f}, {1.0f}, {0}, 0, &PORTABLE_BOOST_PATH};
+HelperState helperState{0, nullptr, nullptr, {}, {boostword::UNITY}, 0, &PORTABLE_BOOST_PATH};
 
 void helperProcessAttach() {
     helperState.initialized = 0;
-    helperState.firstChannelBoost.store(1.0f, std::memory_order_relaxed);
-    helperState.secondChannelBoost.store(1.0f, std::memory_order_relaxed);
+    helperState.channelBoosts.store(boostword::UNITY, std::memory_order_relaxed);
     helperState.bassModule = nullptr;
     helperState.bassFxModule = nullptr;
     helperState.boostPath = &chooseBoostPath(cpuFeatures());

@@ -1,7 +1,8 @@
 // The module-wide state record: one instance for the whole process, guarded
-// by no lock. The host's thread owns every field but the two factors (which
-// any thread may set and the audio thread reads, whole and relaxed); the
-// loader lock serialises attach and detach with everything else.
+// by no lock. The host's thread owns every field but the boost factors
+// (which any thread may set and the audio thread reads, as one word, whole
+// and relaxed); the loader lock serialises attach and detach with everything
+// else.
 #pragma once
 
 #include <atomic>
@@ -10,13 +11,27 @@
 #include "platform.h"
 #include "vendor_api.h"
 
-// The boost factors are the values shared with the audio thread, with the
-// count of settings that tells it of a change; each must be a single
-// lock-free 32-bit value so that reads and writes are whole.
-using BoostFactor = std::atomic<float>;
-static_assert(BoostFactor::is_always_lock_free, "boost factor must be lock-free");
-static_assert(sizeof(BoostFactor) == 4, "boost factor must be one 32-bit value");
-static_assert(std::atomic<std::uint32_t>::is_always_lock_free, "the settings count must be lock-free");
+// The two boost factors are the only values shared with the audio thread,
+// held as one 64-bit word: the float bit pattern of firstChannelBoost in the
+// low half, that of secondChannelBoost in the high half. The setter writes
+// the word whole and the DSP functions read it whole, so that every frame is
+// boosted by the two factors of one setting and a changed word is itself the
+// news of a new setting. Lock-free on every target: SSE2's movq on 32-bit
+// x86, ldrexd and strexd on ARMv7.
+using BoostFactors = std::atomic<std::uint64_t>;
+static_assert(BoostFactors::is_always_lock_free, "the boost factors must be one lock-free word");
+static_assert(sizeof(BoostFactors) == 8, "the boost factors must be one 64-bit word");
+
+namespace boostword {
+constexpr std::uint64_t of(std::uint32_t firstBits, std::uint32_t secondBits) {
+    return firstBits | (std::uint64_t{secondBits} << 32);
+}
+constexpr std::uint32_t firstBits(std::uint64_t word) { return static_cast<std::uint32_t>(word); }
+constexpr std::uint32_t secondBits(std::uint64_t word) { return static_cast<std::uint32_t>(word >> 32); }
+constexpr std::uint32_t FLOAT_ONE = 0x3F800000u;  // bit pattern of 1.0f
+// Both factors 1.0: every channel as it is.
+constexpr std::uint64_t UNITY = of(FLOAT_ONE, FLOAT_ONE);
+}  // namespace boostword
 
 struct BoostPath;
 
@@ -25,12 +40,8 @@ struct HelperState {
     ModuleHandle bassModule;
     ModuleHandle bassFxModule;
     AudioApi api;
-    BoostFactor firstChannelBoost;
-    BoostFactor secondChannelBoost;
-    // Settings made so far: the setter advances it once both factors are
-    // stored, so that a DSP function checks one word per block for a change
-    // of either.
-    std::atomic<std::uint32_t> boostSettings;
+    // firstChannelBoost and secondChannelBoost (boostword above).
+    BoostFactors channelBoosts;
     std::int32_t loadedFileChannels;
     // The DSP functions that loads attach: the portable path until attach
     // chooses the fastest one this machine runs.

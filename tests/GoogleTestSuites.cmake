@@ -37,7 +37,7 @@ function(add_helper_test name)
 endfunction()
 
 # Unit tests: the module's code linked in, called directly.
-foreach(name boost_test boost_bounds_test factor_freshness_test fp_state_test path_choice_test state_test
+foreach(name boost_test boost_bounds_test factor_freshness_test factor_pair_test fp_state_test path_choice_test state_test
         dsp_battery_test)
     add_helper_test(${name} unit/${name}.cpp)
     target_link_libraries(${name} PRIVATE kelvraHelper_objects)
@@ -86,7 +86,7 @@ add_custom_target(kelvraHelper_symbols DEPENDS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
 add_helper_test(attached_path_test library/attached_path_test.cpp)
 target_link_libraries(attached_path_test PRIVATE kelvraHelper_objects)
 add_dependencies(attached_path_test kelvraHelper_symbols)
-set_tests_properties(playback_test PROPERTIES LABELS concurrency)
+set_tests_properties(playback_test factor_pair_test PROPERTIES LABELS concurrency)
 
 # The load and unload cycles once more under valgrind, where the sanitizers
 # are not built in: no leak, no invalid access.

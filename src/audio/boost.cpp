@@ -1,6 +1,8 @@
 // Setting the boost factors.
 #include "audio/boost.h"
 
+#include <cstring>
+
 #include "audio/fp_control.h"
 #include "helper_state.h"
 #include "kelvraHelper.h"
@@ -21,11 +23,21 @@ float boostFactorFromPercentage(std::int32_t percentage) {
     return factor;
 }
 
+std::uint32_t boostFactorBits(float factor) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &factor, sizeof bits);
+    return bits;
+}
+
+std::uint64_t boostFactorsWord(float first, float second) {
+    return boostword::of(boostFactorBits(first), boostFactorBits(second));
+}
+
 extern "C" void KELVRA_HELPER_CALL kelvraHelper_audio_setBoostPercentages(int32_t first, int32_t second) {
-    helperState.firstChannelBoost.store(boostFactorFromPercentage(first), std::memory_order_relaxed);
-    helperState.secondChannelBoost.store(boostFactorFromPercentage(second), std::memory_order_relaxed);
-    // Released after both stores: a DSP function that sees the new count
-    // reads factors at least this new. Added, never stored, so that two
-    // setters at once cannot make one count of two settings.
-    helperState.boostSettings.fetch_add(1, std::memory_order_release);
+    // One store of both factors: a DSP function reads either the setting
+    // before or this one, never half of each. Nothing else is published
+    // with the word, so relaxed order suffices.
+    helperState.channelBoosts.store(
+        boostFactorsWord(boostFactorFromPercentage(first), boostFactorFromPercentage(second)),
+        std::memory_order_relaxed);
 }

@@ -8,3 +8,8 @@
 // to percentage times 0.01, whatever the calling thread's floating-point
 // state, which is left exactly as it was.
 float boostFactorFromPercentage(std::int32_t percentage);
+
+// [any thread] The bit pattern of a factor, and the word of both factors as
+// the setter stores it (helper_state.h).
+std::uint32_t boostFactorBits(float factor);
+std::uint64_t boostFactorsWord(float first, float second);

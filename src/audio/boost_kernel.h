@@ -24,13 +24,8 @@ constexpr std::size_t BLOCK_SAMPLES = 8;
 constexpr std::uint32_t SIGN_BIT = 0x80000000u;
 constexpr std::uint32_t FLOAT_32768 = 0x47000000u;  // bit pattern of 32768.0f
 
-// One factor, read whole and relaxed, as its bit pattern.
-KELVRA_ALWAYS_INLINE std::uint32_t factorBits(const BoostFactor &factor) {
-    const float value = factor.load(std::memory_order_relaxed);
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
+// Both factors, read whole and relaxed, as one word (helper_state.h).
+KELVRA_ALWAYS_INLINE std::uint64_t readFactors() { return helperState.channelBoosts.load(std::memory_order_relaxed); }
 
 // Beyond 32768 in magnitude a factor changes no result: every non-zero
 // sample saturates there already (-1 times 32768 is -32768). Clamped, every
@@ -40,38 +35,33 @@ KELVRA_ALWAYS_INLINE std::uint32_t clampFactorBits(std::uint32_t bits) {
     return (bits & ~SIGN_BIT) > FLOAT_32768 ? (bits & SIGN_BIT) | FLOAT_32768 : bits;
 }
 
-// Reads the factors of one block and tells whether either may have changed
-// since the last read, so that a kernel rebuilds its lane constants only when
-// the host has made a setting. It watches the setter's count of settings,
-// one word for both factors: seen to have moved (acquire), it reads both
-// factors again, which are then at least as new as that setting. Mono
-// streams use the first factor only.
+// The factors of one block, and whether a setting has changed them since
+// the last read, so that a kernel rebuilds its lane constants only when the
+// host has made a setting: the word of both factors is read whole, so a
+// changed word is a new setting and both halves are of that one setting.
+// Mono streams use the first factor only.
 template <unsigned CHANNELS>
 struct FactorReader {
     static_assert(CHANNELS == 1 || CHANNELS == 2, "mono or stereo");
-    std::uint32_t settings;
+    std::uint64_t word;
     std::uint32_t first;
     std::uint32_t second;
 
-    // The first read, of the count and then of both factors.
-    KELVRA_ALWAYS_INLINE FactorReader() { read(helperState.boostSettings.load(std::memory_order_acquire)); }
+    KELVRA_ALWAYS_INLINE explicit FactorReader(std::uint64_t read) { take(read); }
 
     KELVRA_ALWAYS_INLINE bool changed() {
-        if (!KELVRA_UNLIKELY(settingsMoved()))
+        const std::uint64_t now = readFactors();
+        if (!KELVRA_UNLIKELY(CHANNELS == 2 ? now != word : boostword::firstBits(now) != first))
             return false;
-        read(helperState.boostSettings.load(std::memory_order_acquire));
+        take(now);
         return true;
     }
 
 private:
-    KELVRA_ALWAYS_INLINE bool settingsMoved() const {
-        return helperState.boostSettings.load(std::memory_order_acquire) != settings;
-    }
-
-    KELVRA_ALWAYS_INLINE void read(std::uint32_t now) {
-        settings = now;
-        first = factorBits(helperState.firstChannelBoost);
-        second = CHANNELS == 2 ? factorBits(helperState.secondChannelBoost) : first;
+    KELVRA_ALWAYS_INLINE void take(std::uint64_t read) {
+        word = read;
+        first = boostword::firstBits(read);
+        second = CHANNELS == 2 ? boostword::secondBits(read) : first;
     }
 };
 
@@ -105,19 +95,29 @@ KELVRA_ALWAYS_INLINE std::int16_t boostSampleExact(std::int16_t sample, std::uin
     return truncated >= 32767 ? INT16_MAX : static_cast<std::int16_t>(truncated);
 }
 
-// Samples [from, to) of a buffer, one at a time, each with its channel's
-// factor read afresh. Buffers may lie at any address, so samples are copied
-// rather than accessed in place.
+// One sample of a buffer, which may lie at any address (so it is copied
+// rather than accessed in place), times a factor.
+KELVRA_ALWAYS_INLINE void boostSampleAt(unsigned char *bytes, std::size_t i, std::uint32_t factorBits) {
+    std::int16_t sample;
+    std::memcpy(&sample, bytes + i * SAMPLE_BYTES, SAMPLE_BYTES);
+    sample = boostSampleExact(sample, clampFactorBits(factorBits));
+    std::memcpy(bytes + i * SAMPLE_BYTES, &sample, SAMPLE_BYTES);
+}
+
+// Samples [from, to), one at a time, all with the factors of one word.
 template <unsigned CHANNELS>
-KELVRA_ALWAYS_INLINE void boostSamplesOneByOne(unsigned char *bytes, std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) {
-        const BoostFactor &factor =
-            CHANNELS == 2 && i % 2 ? helperState.secondChannelBoost : helperState.firstChannelBoost;
-        std::int16_t sample;
-        std::memcpy(&sample, bytes + i * SAMPLE_BYTES, SAMPLE_BYTES);
-        sample = boostSampleExact(sample, clampFactorBits(factorBits(factor)));
-        std::memcpy(bytes + i * SAMPLE_BYTES, &sample, SAMPLE_BYTES);
-    }
+KELVRA_ALWAYS_INLINE void boostSamplesWith(unsigned char *bytes, std::size_t from, std::size_t to,
+                                           std::uint64_t word) {
+    for (std::size_t i = from; i < to; ++i)
+        boostSampleAt(bytes, i, CHANNELS == 2 && i % 2 ? boostword::secondBits(word) : boostword::firstBits(word));
+}
+
+// The whole frames in samples [from, to) (from at a frame's start), one
+// sample at a time, each frame with both factors read afresh.
+template <unsigned CHANNELS>
+KELVRA_ALWAYS_INLINE void boostFramesOneByOne(unsigned char *bytes, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; i += CHANNELS)
+        boostSamplesWith<CHANNELS>(bytes, i, i + CHANNELS, readFactors());
 }
 
 // Samples in the whole frames of a buffer of length bytes; a trailing partial

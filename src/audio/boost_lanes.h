@@ -229,26 +229,32 @@ template <class L, unsigned CHANNELS>
 KELVRA_LANES_TARGET KELVRA_ALWAYS_INLINE void boostLanes(void *buffer, vendor::DWORD length) {
     auto *bytes = static_cast<unsigned char *>(buffer);
     const std::size_t samples = wholeFrameSamples<CHANNELS>(length);
-    // Lanes whose loads must be aligned to fold into the instruction that
-    // uses them (SSE without VEX) start at the first aligned sample, the
-    // samples before it one at a time; a buffer at an odd address, which no
-    // audio library hands out, goes one sample at a time throughout.
+    const std::uint64_t firstRead = readFactors();
     std::size_t i = 0;
     if (L::ALIGNMENT > 1) {
+        // Lanes whose loads must be aligned to fold into the instruction that
+        // uses them (SSE without VEX) start at the first aligned sample, the
+        // samples before it one at a time with the factors the first block
+        // reads. Vectors must also start at a frame, so that every block
+        // ends with one and each frame is boosted by one setting: a buffer
+        // at an odd address, or a stereo one whose aligned samples begin in
+        // the middle of a frame (neither of which an audio library hands
+        // out), goes one frame at a time throughout.
         const auto address = reinterpret_cast<std::uintptr_t>(bytes);
-        i = address & 1 ? samples : (L::ALIGNMENT - address % L::ALIGNMENT) % L::ALIGNMENT / SAMPLE_BYTES;
+        if (address % (SAMPLE_BYTES * CHANNELS)) {
+            boostFramesOneByOne<CHANNELS>(bytes, 0, samples);
+            return;
+        }
+        i = (L::ALIGNMENT - address % L::ALIGNMENT) % L::ALIGNMENT / SAMPLE_BYTES;
         if (i > samples)
             i = samples;
-        boostSamplesOneByOne<CHANNELS>(bytes, 0, i);
+        boostSamplesWith<CHANNELS>(bytes, 0, i, firstRead);
     }
-    // A stereo vector that starts at an odd sample starts with the second
-    // channel.
-    const bool swapped = CHANNELS == 2 && i % 2;
-    FactorReader<CHANNELS> reader;  // the first block's factors
+    FactorReader<CHANNELS> reader(firstRead);  // the first block's factors
     while (i + L::SAMPLES <= samples) {
         // reader holds the factors read last, for the block at i.
         const SplitFactor first = splitFactor(reader.first), second = splitFactor(reader.second);
-        const Constants<L> c = swapped ? constantsOf<L>(second, first) : constantsOf<L>(first, second);
+        const Constants<L> c = constantsOf<L>(first, second);
         // Tests of the form rather than a switch, whose jump table would be
         // an indirect jump.
         const unsigned form = formOf(first, second);
@@ -272,11 +278,11 @@ KELVRA_LANES_TARGET KELVRA_ALWAYS_INLINE void boostLanes(void *buffer, vendor::D
         KELVRA_LANES_FORM(ZERO)
 #undef KELVRA_LANES_FORM
         // ONE_BY_ONE: a block in plain code, then the next block's factors.
-        boostSamplesOneByOne<CHANNELS>(bytes, i, i + BLOCK_SAMPLES);
+        boostSamplesWith<CHANNELS>(bytes, i, i + BLOCK_SAMPLES, reader.word);
         i += BLOCK_SAMPLES;
         reader.changed();
     }
-    boostSamplesOneByOne<CHANNELS>(bytes, i, samples);
+    boostFramesOneByOne<CHANNELS>(bytes, i, samples);
 }
 
 }  // namespace lanes

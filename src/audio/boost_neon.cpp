@@ -63,7 +63,7 @@ template <unsigned CHANNELS>
 KELVRA_NEON KELVRA_ALWAYS_INLINE void boostNeon(void *buffer, vendor::DWORD length) {
     auto *bytes = static_cast<unsigned char *>(buffer);
     const std::size_t samples = wholeFrameSamples<CHANNELS>(length);
-    FactorReader<CHANNELS> reader;  // the first block's factors
+    FactorReader<CHANNELS> reader(readFactors());  // the first block's factors
     LaneFactors factors = laneFactors(reader.first, reader.second);
     std::size_t i = 0;
     for (; i + BLOCK_SAMPLES <= samples; i += BLOCK_SAMPLES) {
@@ -71,7 +71,7 @@ KELVRA_NEON KELVRA_ALWAYS_INLINE void boostNeon(void *buffer, vendor::DWORD leng
         if (reader.changed())  // the next block's
             factors = laneFactors(reader.first, reader.second);
     }
-    boostSamplesOneByOne<CHANNELS>(bytes, i, samples);
+    boostFramesOneByOne<CHANNELS>(bytes, i, samples);
 }
 
 }  // namespace

@@ -1,15 +1,15 @@
-// The boost one sample at a time, in integers, with each sample's factor
-// read afresh: the path of every machine, and the only one where no other
+// The boost one sample at a time, in integers, with both factors read
+// afresh for each frame: the path of every machine, and the only one where no other
 // instruction set has a path of its own.
 #include "audio/boost_kernel.h"
 #include "audio/boost_paths.h"
 
 extern "C" void VENDOR_CALL monoBoostDspPortable(vendor::HDSP, vendor::DWORD, void *buffer, vendor::DWORD length,
                                                  void *) {
-    kernel::boostSamplesOneByOne<1>(static_cast<unsigned char *>(buffer), 0, kernel::wholeFrameSamples<1>(length));
+    kernel::boostFramesOneByOne<1>(static_cast<unsigned char *>(buffer), 0, kernel::wholeFrameSamples<1>(length));
 }
 
 extern "C" void VENDOR_CALL stereoBoostDspPortable(vendor::HDSP, vendor::DWORD, void *buffer, vendor::DWORD length,
                                                    void *) {
-    kernel::boostSamplesOneByOne<2>(static_cast<unsigned char *>(buffer), 0, kernel::wholeFrameSamples<2>(length));
+    kernel::boostFramesOneByOne<2>(static_cast<unsigned char *>(buffer), 0, kernel::wholeFrameSamples<2>(length));
 }

@@ -55,8 +55,9 @@ TEST(SetterFpState, GivesTheDefaultFactorAndLeavesTheCallersStateAsItWas) {
             for (std::size_t i = 0; i < COUNT; ++i) {
                 kelvraHelper_audio_setBoostPercentages(PERCENTAGES[i], PERCENTAGES[COUNT - 1 - i]);
                 after[i] = fp::current();
-                first[i] = bitsOf(helperState.firstChannelBoost.load(std::memory_order_relaxed));
-                second[i] = bitsOf(helperState.secondChannelBoost.load(std::memory_order_relaxed));
+                const std::uint64_t word = helperState.channelBoosts.load(std::memory_order_relaxed);
+                first[i] = boostword::firstBits(word);
+                second[i] = boostword::secondBits(word);
             }
             fp::restore(original);
 

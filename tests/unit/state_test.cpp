@@ -1,6 +1,7 @@
 // Attach and detach on the module's state record.
 #include <gtest/gtest.h>
 
+#include "audio/boost.h"
 #include "dynamic_library.h"
 #include "helper_state.h"
 #include "scratch_folder.h"
@@ -9,14 +10,12 @@ TEST(StateTest, AttachPutsTheStartingState) {
     helperState.initialized = 1;
     helperState.bassModule = &helperState;
     helperState.bassFxModule = &helperState;
-    helperState.firstChannelBoost = -3.0f;
-    helperState.secondChannelBoost = 7.0f;
+    helperState.channelBoosts = boostFactorsWord(-3.0f, 7.0f);
     helperProcessAttach();
     EXPECT_EQ(helperState.initialized, 0);
     EXPECT_EQ(helperState.bassModule, nullptr);
     EXPECT_EQ(helperState.bassFxModule, nullptr);
-    EXPECT_EQ(helperState.firstChannelBoost.load(), 1.0f);
-    EXPECT_EQ(helperState.secondChannelBoost.load(), 1.0f);
+    EXPECT_EQ(helperState.channelBoosts.load(), boostFactorsWord(1.0f, 1.0f));
 }
 
 // When the process is terminating the references are left alone; when the
