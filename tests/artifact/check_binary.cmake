@@ -7,16 +7,19 @@
 #  - every DSP function, of every path, calls nothing (directly, through a
 #    register or into the kernel), branches only to its own instructions
 #    and never through a register or memory, so it cannot allocate, lock
-#    or call out (instruction_rules.cmake reads each instruction set);
+#    or call out (instruction_rules.cmake reads each instruction set and
+#    names every rule);
 #  - the setter sets the floating-point control register for its
 #    arithmetic (MXCSR on x86, FPCR on aarch64, FPSCR on arm);
 #  - neither the DSP functions nor the setter touch the x87 unit, whose
 #    control word hosts change; a path uses no instruction of a set its
 #    needs do not name (SSE3, SSSE3, SSE4.1, SSE4.2, or AVX for every
-#    VEX-encoded one; AVX2 names them all), so that it runs on every
-#    processor that has what it needs, and a path that needs AVX clears the
-#    upper register halves (vzeroupper) on the way to every return, so that
-#    no caller pays the transition penalty;
+#    VEX-encoded one; AVX2 names them all) and none of AVX-512 or XOP,
+#    which no path needs, each known by its encoding, so that it runs on
+#    every processor that has what it needs; and a path that needs AVX
+#    clears the upper register halves (vzeroupper) on the way to every
+#    return after any 256- or 512-bit register, so that no caller pays the
+#    transition penalty;
 #  - on 32-bit Windows (only there are there two conventions) the exports
 #    are cdecl: undecorated symbols whose code returns with a plain ret,
 #    leaving the arguments to the caller.
@@ -39,6 +42,13 @@ elseif(FORMAT MATCHES "arm")
     set(instruction_set arm)
 else()
     set(instruction_set x86)
+endif()
+
+# x86 instructions are up to 15 bytes long: objdump prints each on one line
+# with all its bytes.
+set(insn_width "")
+if(instruction_set STREQUAL "x86")
+    set(insn_width --insn-width=15)
 endif()
 
 # The version node of the exports on ELF (the export map's).
@@ -81,39 +91,46 @@ function(report_problems)
     endif()
 endfunction()
 
-# Instructions of one function, as "mnemonic operands" lines, and their
-# addresses (hexadecimal, without 0x or leading zeros) in the same order.
+# Instructions of one function, as "mnemonic operands" lines, their
+# addresses (hexadecimal, without 0x or leading zeros) and their encodings
+# (the bytes as objdump prints them, "c5 f8 77"; a word on ARM) in the same
+# order.
 # Found by its symbol, or, with DWARFDUMP, between the bounds its DWARF
 # debug information gives (lld's ARM64 images carry a PDB record or a
 # symbol table, not both).
-function(instructions_of symbol variable addresses_variable)
+function(instructions_of symbol variable addresses_variable encodings_variable)
     if(DWARFDUMP)
         tool_output(entry ${DWARFDUMP} --name=${symbol} --debug-info ${LIBRARY})
         string(JOIN "\n" entry ${entry})
         if(entry MATCHES "DW_AT_low_pc\t\\((0x[0-9a-f]+)\\)\n[ ]*DW_AT_high_pc\t\\((0x[0-9a-f]+)\\)")
-            tool_output(lines ${OBJDUMP} -d --no-show-raw-insn --start-address=${CMAKE_MATCH_1}
+            tool_output(lines ${OBJDUMP} -d ${insn_width} --start-address=${CMAKE_MATCH_1}
                 --stop-address=${CMAKE_MATCH_2} ${LIBRARY})
         else()
             set(lines "")
         endif()
     else()
-        tool_output(lines ${OBJDUMP} -d --no-show-raw-insn --disassemble=${symbol} ${LIBRARY})
+        tool_output(lines ${OBJDUMP} -d ${insn_width} --disassemble=${symbol} ${LIBRARY})
     endif()
     set(found "")
     set(addresses "")
+    set(encodings "")
     foreach(line IN LISTS lines)
         # A PE file's import thunks follow the last function of .text with no
         # symbol of their own between: the function has ended there.
-        if(line MATCHES "^ *[0-9a-f]+:\tjmp +\\*.*<__imp_")
+        if(line MATCHES "^ *[0-9a-f]+:\t[0-9a-f ]+\tjmp +\\*.*<__imp_")
             break()
         endif()
-        if(line MATCHES "^ *0*([0-9a-f]+):\t(.*)$")
+        if(line MATCHES "^ *0*([0-9a-f]+):\t([0-9a-f]+( [0-9a-f]+)*) *\t(.*)$")
             list(APPEND addresses "${CMAKE_MATCH_1}")
-            list(APPEND found "${CMAKE_MATCH_2}")
+            list(APPEND encodings "${CMAKE_MATCH_2}")
+            list(APPEND found "${CMAKE_MATCH_4}")
+        elseif(line MATCHES "^ *0*([0-9a-f]+):\t")
+            message(FATAL_ERROR "cannot read this line of ${symbol}: ${line}")
         endif()
     endforeach()
     set(${variable} "${found}" PARENT_SCOPE)
     set(${addresses_variable} "${addresses}" PARENT_SCOPE)
+    set(${encodings_variable} "${encodings}" PARENT_SCOPE)
 endfunction()
 
 # A call that 32-bit x86 position-independent code makes to learn its own
@@ -126,7 +143,7 @@ function(is_pc_thunk_call operands result_variable)
     endif()
     set(thunk ${CMAKE_MATCH_1})
     set(register ${CMAKE_MATCH_2})
-    instructions_of(${thunk} code addresses)
+    instructions_of(${thunk} code addresses encodings)
     # What follows the ret is the padding up to the next function.
     set(body "")
     foreach(index 0 1)
@@ -137,14 +154,14 @@ function(is_pc_thunk_call operands result_variable)
     if(body STREQUAL "mov (%esp),%e${register};ret ")
         set(${result_variable} ON PARENT_SCOPE)
     else()
-        problem("${thunk} is not the plain program-counter thunk: ${body}")
+        problem("${CHECKED_SYMBOL} calls ${thunk}, which is not the plain program-counter thunk: ${body}")
     endif()
 endfunction()
 
 # No return of the function may be reached with the upper register halves
 # possibly dirty: followed along every path of the function's control flow
-# from its entry, an instruction that names a YMM register dirties them,
-# vzeroupper clears them, and every ret must be reached clean. A jump through
+# from its entry, an instruction that names a 256- or 512-bit register
+# dirties them, vzeroupper clears them, and every ret must be reached clean. A jump through
 # a register or memory (a fault of its own) is taken to go anywhere in the
 # function.
 function(expect_vzeroupper_before_every_return symbol code addresses)
@@ -163,9 +180,11 @@ function(expect_vzeroupper_before_every_return symbol code addresses)
         list(POP_FRONT work index)
         list(GET code ${index} instruction)
         set(state ${state_${index}})
-        if(instruction MATCHES "^vzeroupper")
+        split_instruction(x86 "${instruction}" mnemonic operands)
+        x86_dirties_upper_halves("${operands}" dirties)
+        if(mnemonic MATCHES "^vzero(upper|all)$")
             set(state 1)
-        elseif(instruction MATCHES "%ymm")
+        elseif(dirties)
             set(state 2)
         endif()
         math(EXPR next "${index} + 1")
@@ -198,15 +217,16 @@ function(expect_vzeroupper_before_every_return symbol code addresses)
         list(LENGTH work pending)
     endwhile()
     if(returns EQUAL 0)
-        problem("${symbol}: no return reached")
+        problem("${symbol} reaches no return")
     endif()
 endfunction()
 
-# x87 instructions all begin with f (fld, fstp, fnstcw, ...); no SSE or
-# general-purpose mnemonic does.
+# The x87 unit, whose control word hosts change.
 function(expect_no_x87 symbol code)
     foreach(instruction IN LISTS code)
-        if(instruction MATCHES "^f[a-z0-9]* ")
+        split_instruction(x86 "${instruction}" mnemonic operands)
+        x86_is_x87("${mnemonic}" x87)
+        if(x87)
             problem("${symbol} uses the x87 unit: ${instruction}")
         endif()
     endforeach()
@@ -215,7 +235,8 @@ endfunction()
 # One DSP function: nothing leaves it, and on x86 it uses only the
 # instructions its path's needs allow.
 function(check_dsp_function symbol needs)
-    instructions_of(${symbol} code addresses)
+    instructions_of(${symbol} code addresses encodings)
+    set(CHECKED_SYMBOL ${symbol})
     list(LENGTH code count)
     if(count EQUAL 0)
         problem("no code found for ${symbol}")
@@ -228,10 +249,15 @@ function(check_dsp_function symbol needs)
         x86_level_allowed("${needs}" allowed)
         list(FIND X86_LEVELS ${allowed} allowed_rank)
     endif()
+    set(index 0)
     foreach(instruction IN LISTS code)
+        list(GET encodings ${index} bytes)
+        math(EXPR index "${index} + 1")
         classify_instruction(${instruction_set} "${instruction}" kind target)
         split_instruction(${instruction_set} "${instruction}" mnemonic operands)
-        if(kind STREQUAL "call")
+        if(kind STREQUAL "kernel")
+            problem("${symbol} enters the kernel: ${instruction}")
+        elseif(kind STREQUAL "call")
             is_pc_thunk_call("${operands}" thunk)
             if(thunk)
                 continue()
@@ -245,9 +271,11 @@ function(check_dsp_function symbol needs)
         elseif(kind STREQUAL "indirect")
             problem("${symbol} jumps through a register: ${instruction}")
         elseif(instruction_set STREQUAL "x86")
-            x86_level_of("${mnemonic}" level)
-            list(FIND X86_LEVELS ${level} rank)
-            if(rank GREATER allowed_rank)
+            x86_level_of("${bytes}" "${mnemonic}" "${operands}" level)
+            list(FIND X86_LEVELS "${level}" rank)
+            if(rank EQUAL -1)
+                problem("${symbol} uses ${level}: ${instruction}")
+            elseif(rank GREATER allowed_rank)
                 problem("${symbol} needs ${level}: ${instruction}")
             endif()
         endif()
@@ -393,7 +421,7 @@ set(setter kelvraHelper_audio_setBoostPercentages)
 if(STDCALL_DECORATION)
     set(setter _${setter})
 endif()
-instructions_of(${setter} code addresses)
+instructions_of(${setter} code addresses encodings)
 if(instruction_set STREQUAL "aarch64")
     set(control_write "msr[ \t]+fpcr")
     set(control_multiply "fmul")
@@ -452,7 +480,7 @@ else()
         if(NOT found)
             problem("no symbol for ${name}")
         endif()
-        instructions_of(_${name} code addresses)
+        instructions_of(_${name} code addresses encodings)
         foreach(instruction IN LISTS code)
             if(instruction MATCHES "^ret +\\$")
                 problem("${name} pops its arguments: ${instruction}")

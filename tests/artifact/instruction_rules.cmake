@@ -1,11 +1,55 @@
-# What an instruction does to the control flow, read from the lines objdump
-# prints, per instruction set: x86 (AT&T syntax, spaces after the mnemonic),
-# aarch64 and arm (a TAB after the mnemonic; arm with Thumb-2's .n and .w
-# width suffixes and condition codes). Included by check_binary.cmake.
+# The rules of the binary check and what an instruction is, read from the
+# lines objdump prints, per instruction set: x86 (AT&T syntax, spaces after
+# the mnemonic, the encoding's bytes before it), aarch64 and arm (a TAB
+# after the mnemonic; arm with Thumb-2's .n and .w width suffixes and
+# condition codes). Included by check_binary.cmake and by the check's
+# self-test.
+
+# Every fault the check finds in a single function, as
+#   name|where it applies|what the report says of the function (a regular
+#   expression that follows the function's name)
+# where it applies: the instruction sets (x86, aarch64, arm), or a binary
+# format alone (elf32-i386). The self-test plants each rule's fault in a
+# fixture library of every preset where the rule applies, and fails where a
+# rule has no fixture.
+set(KELVRA_BINARY_RULES
+    "calls_out|x86 aarch64 arm|calls out: "
+    "jumps_out|x86 aarch64 arm|jumps out: "
+    "call_through_register|x86 aarch64 arm|calls through a register: "
+    "jump_through_register|x86 aarch64 arm|jumps through a register: "
+    "enters_kernel|x86 aarch64 arm|enters the kernel: "
+    "x87|x86|uses the x87 unit: "
+    "needs_sse3|x86|needs SSE3: "
+    "needs_ssse3|x86|needs SSSE3: "
+    "needs_sse41|x86|needs SSE4\\.1: "
+    "needs_sse42|x86|needs SSE4\\.2: "
+    "needs_avx|x86|needs AVX: "
+    "avx512|x86|uses AVX-512 \\([^)]+\\): "
+    "xop|x86|uses XOP: "
+    "dirty_upper_halves|x86|can return at [0-9a-f]+ with the upper register halves dirty"
+    "never_returns|x86|reaches no return"
+    "impure_pc_thunk|elf32-i386|calls __x86\\.get_pc_thunk\\.[a-z]+, which is not the plain program-counter thunk: "
+    "no_control_write|x86 aarch64 arm|does not set the floating-point control register \\([A-Z]+\\) for its arithmetic$"
+    "control_write_after_multiply|x86 aarch64 arm|does not set the floating-point control register \\([A-Z]+\\) for its arithmetic: its first write"
+    "no_multiply|x86 aarch64 arm|has no floating-point multiply"
+)
+
+# Whether a rule applies to this instruction set and binary format.
+function(rule_applies where set format variable)
+    string(REPLACE " " ";" where "${where}")
+    if(set IN_LIST where OR format IN_LIST where)
+        set(${variable} ON PARENT_SCOPE)
+    else()
+        set(${variable} OFF PARENT_SCOPE)
+    endif()
+endfunction()
+
+# What an instruction does to the control flow.
 #
 # classify_instruction(SET LINE KIND TARGET) sets KIND to one of
-#   call       a call: direct (TARGET its address), through a register or
-#              memory (TARGET empty), or into the kernel
+#   call       a call: direct (TARGET its address), or through a register or
+#              memory (TARGET empty)
+#   kernel     a system call or software interrupt
 #   branch     a direct jump or conditional branch to TARGET
 #   indirect   a jump through a register or memory: it can go anywhere
 #   return     the function's return
@@ -15,7 +59,8 @@
 
 # Mnemonic and operands of one instruction, its comment removed: objdump
 # comments with # on x86, // on aarch64 and @ on arm, whose immediates
-# begin with #. x86 prefixes (notrack, bnd, rep, ...) are dropped.
+# begin with #. x86 prefixes (notrack, bnd, rep, ...) and objdump's
+# encoding marks ({evex}, {vex}, ...) are dropped.
 function(split_instruction set line mnemonic_variable operands_variable)
     if(set STREQUAL "x86")
         string(REGEX REPLACE "[ \t]+#.*$" "" line "${line}")
@@ -27,7 +72,7 @@ function(split_instruction set line mnemonic_variable operands_variable)
     string(REGEX REPLACE "[ \t]+" " " line "${line}")
     string(STRIP "${line}" line)
     if(set STREQUAL "x86")
-        while(line MATCHES "^(notrack|bnd|rep|repz|repe|repnz|repne|lock|cs|ds|es|fs|gs|ss|data16|data32|addr16|addr32|rex[.A-Z]*) (.*)$")
+        while(line MATCHES "^(notrack|bnd|rep|repz|repe|repnz|repne|lock|cs|ds|es|fs|gs|ss|data16|data32|addr16|addr32|rex[.A-Z]*|{[a-z0-9]+}) (.*)$")
             set(line "${CMAKE_MATCH_2}")
         endwhile()
     endif()
@@ -61,8 +106,8 @@ function(classify_instruction set line kind_variable target_variable)
             if(NOT operands MATCHES "^\\*")
                 direct_target("${operands}" target)
             endif()
-        elseif(mnemonic MATCHES "^(syscall|sysenter)$" OR (mnemonic STREQUAL "int" AND NOT operands STREQUAL "$0x3"))
-            set(kind call)
+        elseif(mnemonic MATCHES "^(syscall|sysenter|int1|into)$" OR (mnemonic STREQUAL "int" AND NOT operands STREQUAL "$0x3"))
+            set(kind kernel)
         elseif(mnemonic MATCHES "^ret[lqw]?$")
             set(kind return)
         elseif(mnemonic MATCHES "^(lret[lqw]?|iret[lqwd]?|sysret[lq]?|sysexit[lq]?)$")
@@ -82,7 +127,7 @@ function(classify_instruction set line kind_variable target_variable)
                 direct_target("${operands}" target)
             endif()
         elseif(mnemonic MATCHES "^(svc|hvc|smc)$")
-            set(kind call)
+            set(kind kernel)
         elseif(mnemonic MATCHES "^ret(aa|ab)?$")
             if(operands STREQUAL "" OR operands STREQUAL "x30")
                 set(kind return)
@@ -113,7 +158,7 @@ function(classify_instruction set line kind_variable target_variable)
                 direct_target("${operands}" target)
             endif()
         elseif(mnemonic MATCHES "^(svc|swi|smc|hvc)${cond}$")
-            set(kind call)
+            set(kind kernel)
         elseif(mnemonic MATCHES "^bx${cond}${width}$")
             if(operands STREQUAL "lr")
                 set(kind return)
@@ -141,9 +186,18 @@ function(classify_instruction set line kind_variable target_variable)
     set(${target_variable} "${target}" PARENT_SCOPE)
 endfunction()
 
-# The x86 instruction set an instruction needs beyond SSE2, the baseline:
-# SSE3, SSSE3, SSE4.1, SSE4.2 or AVX (every VEX-encoded instruction), or
-# nothing. Levels in that order, each machine with one having those before.
+# The x86 instruction set an instruction needs beyond SSE2, the baseline,
+# from its encoding first: the bytes objdump prints, legacy prefixes (and
+# REX) skipped, give VEX (C4, C5), EVEX (62) and XOP (8F), where 32-bit code
+# decodes the same first bytes as les, lds, bound and pop. Then
+#   AVX-512  EVEX, a mask register (%k0-%k7, also in VEX-encoded kmov) or a
+#            512-bit register: no path may use it
+#   XOP      AMD's XOP: no path may use it
+#   AVX      every other VEX-encoded instruction
+#   SSE3, SSSE3, SSE4.1, SSE4.2  by the mnemonic of a legacy-encoded one
+#   SSE2     anything else.
+# Levels in the order of X86_LEVELS, each machine with one having those
+# before; AVX-512 and XOP lie beyond every level a path may have.
 set(X86_LEVELS SSE2 SSE3 SSSE3 SSE4.1 SSE4.2 AVX)
 set(SSE3_MNEMONICS addsubpd addsubps haddpd haddps hsubpd hsubps lddqu movddup movshdup movsldup monitor mwait
     fisttp fisttps fisttpl fisttpll)
@@ -153,9 +207,37 @@ set(SSE41_MNEMONICS blendpd blendps blendvpd blendvps dppd dpps extractps insert
     pblendvb pblendw pcmpeqq pextrb pextrd pextrq phminposuw pinsrb pinsrd pinsrq pmaxsb pmaxsd pmaxud pmaxuw
     pminsb pminsd pminud pminuw pmuldq pmulld ptest roundpd roundps roundsd roundss)
 set(SSE42_MNEMONICS pcmpestri pcmpestrm pcmpistri pcmpistrm pcmpgtq crc32 crc32b crc32w crc32l crc32q)
-function(x86_level_of mnemonic variable)
+
+# The encoding of an instruction from its bytes (as objdump prints them,
+# "c5 f8 77") and its mnemonic: legacy, vex, evex or xop.
+function(x86_encoding_of bytes mnemonic variable)
+    set(opcode "${bytes} ")
+    while(opcode MATCHES "^(66|67|f2|f3|2e|36|3e|26|64|65|f0|4[0-9a-f]) (.*)$")
+        set(opcode "${CMAKE_MATCH_2}")
+    endwhile()
+    set(encoding legacy)
+    if(opcode MATCHES "^c[45] " AND NOT mnemonic MATCHES "^l[de]s[lw]?$")
+        set(encoding vex)
+    elseif(opcode MATCHES "^62 " AND NOT mnemonic MATCHES "^bound[lw]?$")
+        set(encoding evex)
+    elseif(opcode MATCHES "^8f " AND NOT mnemonic MATCHES "^pop[lqw]?$")
+        set(encoding xop)
+    endif()
+    set(${variable} ${encoding} PARENT_SCOPE)
+endfunction()
+
+function(x86_level_of bytes mnemonic operands variable)
+    x86_encoding_of("${bytes}" "${mnemonic}" encoding)
     set(level SSE2)
-    if(mnemonic MATCHES "^v")
+    if(encoding STREQUAL "evex")
+        set(level "AVX-512 (EVEX)")
+    elseif(operands MATCHES "%k[0-7]")
+        set(level "AVX-512 (a mask register)")
+    elseif(operands MATCHES "%zmm")
+        set(level "AVX-512 (a 512-bit register)")
+    elseif(encoding STREQUAL "xop")
+        set(level XOP)
+    elseif(encoding STREQUAL "vex")
         set(level AVX)
     elseif(mnemonic IN_LIST SSE3_MNEMONICS)
         set(level SSE3)
@@ -167,6 +249,27 @@ function(x86_level_of mnemonic variable)
         set(level SSE4.2)
     endif()
     set(${variable} ${level} PARENT_SCOPE)
+endfunction()
+
+# Whether an x86 instruction uses the x87 unit: all of its mnemonics begin
+# with f (fld, fninit, fchs, fcompp, fnstcw, fxsave, ...), with or without
+# operands; no SSE or general-purpose mnemonic does.
+function(x86_is_x87 mnemonic variable)
+    if(mnemonic MATCHES "^f[a-z0-9]*$")
+        set(${variable} ON PARENT_SCOPE)
+    else()
+        set(${variable} OFF PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Whether an x86 instruction leaves the upper halves of the vector
+# registers dirty: any 256- or 512-bit register among its operands.
+function(x86_dirties_upper_halves operands variable)
+    if(operands MATCHES "%[yz]mm")
+        set(${variable} ON PARENT_SCOPE)
+    else()
+        set(${variable} OFF PARENT_SCOPE)
+    endif()
 endfunction()
 
 # The highest level a path's needs (as the list writes them, CPU_... joined

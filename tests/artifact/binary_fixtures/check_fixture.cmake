@@ -1,9 +1,11 @@
 # The binary check's self-test on one fixture library: the check, run on
 # the fixture's functions alone, must pass on the clean fixture and fail on
-# a faulty one, naming the fault, with the fixture's other DSP function
-# still passing (so that the failure is the fault's, not the fixture's).
+# a faulty one, naming the fault in the report of each rule it breaks
+# (EXPECT: one regular expression per rule, joined by @@), with the
+# fixture's other DSP function still passing (so that the failure is the
+# fault's, not the fixture's).
 # The fixture's one path needs X86_NEEDS on x86 (NEON on ARM).
-#   cmake -DFIXTURE=... -DFAULT=... -DEXPECT=regex|"" -DX86_NEEDS=CPU_... -DBINARY_CHECK=...
+#   cmake -DFIXTURE=... -DFAULT=... -DEXPECT=regex@@regex...|"" -DX86_NEEDS=CPU_... -DBINARY_CHECK=...
 #         -DBINARY_CHECK_ARGS=a|b|c -DWORK_DIR=... -P check_fixture.cmake
 string(REPLACE "|" ";" args "${BINARY_CHECK_ARGS}")
 set(path_list ${WORK_DIR}/fixture_path_list.h)
@@ -27,8 +29,22 @@ if(EXPECT STREQUAL "")
     endif()
 elseif(result EQUAL 0)
     message(FATAL_ERROR "the check passes a fixture with the fault '${FAULT}'")
-elseif(NOT errors MATCHES "${EXPECT}")
-    message(FATAL_ERROR "the check failed on the '${FAULT}' fixture without naming the fault (${EXPECT})")
-elseif(errors MATCHES "stereoBoostDspFixture")
+else()
+    # One report per line of the check's error.
+    string(REPLACE "\n" ";" reports "${errors}")
+    string(REPLACE "@@" ";" expected "${EXPECT}")
+    foreach(report IN LISTS expected)
+        set(found OFF)
+        foreach(line IN LISTS reports)
+            if(line MATCHES "${report}")
+                set(found ON)
+            endif()
+        endforeach()
+        if(NOT found)
+            message(FATAL_ERROR "the check failed on the '${FAULT}' fixture without naming the fault (${report})")
+        endif()
+    endforeach()
+endif()
+if(errors MATCHES "stereoBoostDspFixture")
     message(FATAL_ERROR "the check also blames the fixture's clean DSP function")
 endif()
