@@ -30,5 +30,13 @@ void helperReleaseLibraries() {
         platformReleaseLibrary(helperState.bassFxModule);
     helperState.bassModule = nullptr;
     helperState.bassFxModule = nullptr;
-    helperState.api = AudioApi{};
+    // Field by field: a copy of a whole record becomes a call of memcpy or
+    // memset where the compiler does not optimise, and a target without a
+    // C runtime has neither.
+    AudioApi &api = helperState.api;
+    api.BASS_StreamCreateFile = nullptr;
+    api.BASS_ChannelSetDSP = nullptr;
+    api.BASS_ChannelGetInfo = nullptr;
+    api.BASS_ChannelFree = nullptr;
+    api.BASS_FX_TempoCreate = nullptr;
 }

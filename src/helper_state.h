@@ -22,6 +22,7 @@ using BoostFactors = std::atomic<std::uint64_t>;
 static_assert(BoostFactors::is_always_lock_free, "the boost factors must be one lock-free word");
 static_assert(sizeof(BoostFactors) == 8, "the boost factors must be one 64-bit word");
 
+// [any thread] The halves of the word, as bit patterns.
 namespace boostword {
 constexpr std::uint64_t of(std::uint32_t firstBits, std::uint32_t secondBits) {
     return firstBits | (std::uint64_t{secondBits} << 32);

@@ -25,6 +25,7 @@ std::string executableFolder() {
 
 #else
 #include <dlfcn.h>
+#include <unistd.h>
 
 void *openLibrary(const std::string &path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
 
@@ -39,6 +40,14 @@ bool isLibraryLoaded(const std::string &path) {
     return library != nullptr;
 }
 
-std::string executableFolder() { return std::filesystem::canonical("/proc/self/exe").parent_path().string(); }
+// The link itself, read once: qemu-user answers that for the program it
+// runs, but a walk of the path (std::filesystem::canonical) ends at qemu.
+std::string executableFolder() {
+    char name[4096];
+    const ssize_t length = readlink("/proc/self/exe", name, sizeof name);
+    if (length <= 0 || static_cast<std::size_t>(length) == sizeof name)
+        return ".";
+    return std::filesystem::path(std::string(name, static_cast<std::size_t>(length))).parent_path().string();
+}
 
 #endif

@@ -29,6 +29,13 @@ target_link_libraries(kelvraHelper_test_support PUBLIC kelvraHelper_support kelv
     GTest::gtest Threads::Threads)
 # Tests load these at run time rather than linking them.
 add_dependencies(kelvraHelper_test_support kelvraHelper ${KELVRA_STANDIN_TARGETS})
+# A test program whose selected tests were all skipped exits with this code,
+# which ctest shows as "Skipped".
+set(KELVRA_SKIPPED_EXIT_CODE 77)
+target_compile_definitions(kelvraHelper_test_support PRIVATE SKIPPED_EXIT_CODE=${KELVRA_SKIPPED_EXIT_CODE})
+include(${CMAKE_CURRENT_LIST_DIR}/BoostPathList.cmake)
+boost_paths_of(${PROJECT_SOURCE_DIR}/src/audio/boost_path_list.h ${KELVRA_INSTRUCTION_SET} KELVRA_BOOST_PATH_IDS
+    path_needs)
 
 function(add_helper_test name)
     add_executable(${name} ${ARGN})
@@ -36,23 +43,79 @@ function(add_helper_test name)
     add_test(NAME ${name} COMMAND ${name})
 endfunction()
 
+# Tests of the tests that run once per boost path (per_boost_path.h): one
+# ctest for each path of the list, named PROGRAM/PART/PATH (PART left out
+# where a program is one part), so that a path this machine cannot run shows
+# as skipped and the others as passed. PARTS are the tests' names, each a
+# ctest per path; COMMON is the filter of the program's tests that are no
+# path's, run once as PROGRAM/COMMON_NAME. The test program runs under
+# RUN_WITH (an emulator) if given.
+#   kelvra_per_path_tests(NAME PROGRAM [PARTS part...] [COMMON name filter] [RUN_WITH command...])
+function(kelvra_per_path_tests name program)
+    cmake_parse_arguments(arg "" "" "PARTS;COMMON;RUN_WITH" ${ARGN})
+    # A target's name, so that a cross build's emulator runs it; a file with
+    # the runner given.
+    set(run ${program})
+    if(arg_RUN_WITH)
+        set(run ${arg_RUN_WITH} $<TARGET_FILE:${program}>)
+    endif()
+    set(tests "")
+    foreach(id IN LISTS KELVRA_BOOST_PATH_IDS)
+        if(arg_PARTS)
+            foreach(part IN LISTS arg_PARTS)
+                add_test(NAME ${name}/${part}/${id} COMMAND ${run}
+                    --gtest_filter=Paths/*.${part}/${id})
+                list(APPEND tests ${name}/${part}/${id})
+            endforeach()
+        else()
+            add_test(NAME ${name}/${id} COMMAND ${run} --gtest_filter=Paths/*/${id})
+            list(APPEND tests ${name}/${id})
+        endif()
+    endforeach()
+    if(arg_COMMON)
+        list(GET arg_COMMON 0 common_name)
+        list(GET arg_COMMON 1 common_filter)
+        add_test(NAME ${name}/${common_name} COMMAND ${run}
+            --gtest_filter=${common_filter})
+        list(APPEND tests ${name}/${common_name})
+    endif()
+    set_tests_properties(${tests} PROPERTIES SKIP_RETURN_CODE ${KELVRA_SKIPPED_EXIT_CODE})
+    set(KELVRA_PER_PATH_TESTS ${tests} PARENT_SCOPE)
+endfunction()
+
+# The processor that runs the tests, and the path it must get, for the
+# tests that have the module's code linked in.
+add_library(kelvraHelper_test_processor STATIC support/test_processor.cpp)
+target_link_libraries(kelvraHelper_test_processor PUBLIC kelvraHelper_objects)
+target_include_directories(kelvraHelper_test_processor PUBLIC support)
+
 # Unit tests: the module's code linked in, called directly.
 foreach(name boost_test boost_bounds_test factor_freshness_test factor_pair_test fp_state_test path_choice_test state_test
-        dsp_battery_test)
-    add_helper_test(${name} unit/${name}.cpp)
-    target_link_libraries(${name} PRIVATE kelvraHelper_objects)
+        dsp_battery_test boost_exactness_test)
+    add_executable(${name} unit/${name}.cpp)
+    target_link_libraries(${name} PRIVATE kelvraHelper_test_support kelvraHelper_test_processor)
 endforeach()
+foreach(name state_test)
+    add_test(NAME ${name} COMMAND ${name})
+endforeach()
+kelvra_per_path_tests(boost_test boost_test COMMON factor BoostFactor.*)
+kelvra_per_path_tests(boost_bounds_test boost_bounds_test)
+kelvra_per_path_tests(factor_freshness_test factor_freshness_test)
+kelvra_per_path_tests(factor_pair_test factor_pair_test)
+kelvra_per_path_tests(fp_state_test fp_state_test COMMON setter SetterFpState.*)
+kelvra_per_path_tests(dsp_battery_test dsp_battery_test COMMON reference_model DspReferenceModel.*)
 # The exactness test is the longest by far under an emulator: each of its
 # parts is a test of its own, so that they run side by side and each stays
 # well within the time limit.
-add_executable(boost_exactness_test unit/boost_exactness_test.cpp)
-target_link_libraries(boost_exactness_test PRIVATE kelvraHelper_test_support kelvraHelper_objects)
-foreach(part EverySampleThroughEveryTailLength EverySampleAtTheEdgePercentages EverySampleAtRandomPercentages
-        BoostExactnessEdges)
-    add_test(NAME boost_exactness_test/${part} COMMAND boost_exactness_test --gtest_filter=*${part}*)
-    # A filter that selects nothing must not pass.
-    set_tests_properties(boost_exactness_test/${part} PROPERTIES FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests")
-endforeach()
+kelvra_per_path_tests(boost_exactness_test boost_exactness_test
+    PARTS EverySampleThroughEveryTailLength EverySampleAtTheEdgePercentages EverySampleAtRandomPercentages
+    COMMON edges BoostExactnessEdges.*)
+# Which path the library chooses: the decision on processors of a table,
+# and, as its own ctest, attach on the processor that runs the tests.
+add_test(NAME path_choice_test COMMAND path_choice_test --gtest_filter=-PathChoice.ThisProcessorGetsItsPath)
+add_test(NAME path_choice_test/this_processor COMMAND path_choice_test
+    --gtest_filter=PathChoice.ThisProcessorGetsItsPath)
+set_tests_properties(path_choice_test/this_processor PROPERTIES SKIP_RETURN_CODE ${KELVRA_SKIPPED_EXIT_CODE})
 
 # The harness: a crash fails a test program, whatever threads it started.
 # crash_on_purpose is run by crash_test through the same emulator as every
@@ -84,9 +147,12 @@ add_custom_command(OUTPUT ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/kelvraHelper.symbols
     COMMENT "Listing the symbols of the built library for attached_path_test")
 add_custom_target(kelvraHelper_symbols DEPENDS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/kelvraHelper.symbols)
 add_helper_test(attached_path_test library/attached_path_test.cpp)
-target_link_libraries(attached_path_test PRIVATE kelvraHelper_objects)
+target_link_libraries(attached_path_test PRIVATE kelvraHelper_test_processor)
 add_dependencies(attached_path_test kelvraHelper_symbols)
-set_tests_properties(playback_test factor_pair_test PROPERTIES LABELS concurrency)
+set_tests_properties(playback_test PROPERTIES LABELS concurrency)
+foreach(id IN LISTS KELVRA_BOOST_PATH_IDS)
+    set_tests_properties(factor_pair_test/${id} PROPERTIES LABELS concurrency)
+endforeach()
 
 # The load and unload cycles once more under valgrind, where the sanitizers
 # are not built in: no leak, no invalid access.
@@ -118,4 +184,40 @@ if(WIN32)
     add_helper_test(version_resource_test artifact/version_resource_test.cpp)
     target_link_libraries(version_resource_test PRIVATE version)
     target_compile_definitions(version_resource_test PRIVATE KELVRA_DESCRIPTION="${PROJECT_DESCRIPTION}")
+endif()
+
+# Each x86 path as the library's own CPUID and XGETBV code chooses it on
+# processors that qemu-user emulates, and exact there: the choice, the path
+# a loaded library attaches, and the boost of every path the processor has
+# (the others show as skipped). The processor's features as KELVRA_TEST_CPU
+# tells them (test_processor.h) are the model's, not the library's reading.
+if(KELVRA_INSTRUCTION_SET STREQUAL "x86" AND NOT WIN32 AND NOT KELVRA_SANITIZED)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+        set(qemu_name qemu-x86_64)
+    else()
+        set(qemu_name qemu-i386)
+    endif()
+    find_program(KELVRA_QEMU_X86 NAMES ${qemu_name})
+    # model|what it has of the features the paths need
+    set(models "Opteron_G1|SSE2" "Conroe|SSE2 SSSE3" "SandyBridge|SSE2 SSSE3" "Haswell|SSE2 SSSE3 AVX2")
+    foreach(model IN LISTS models)
+        string(REPLACE "|" ";" model "${model}")
+        list(GET model 0 cpu)
+        list(GET model 1 features)
+        if(NOT KELVRA_QEMU_X86)
+            add_test(NAME emulated/${cpu} COMMAND ${CMAKE_COMMAND} -E echo "skipped: ${qemu_name} not found")
+            set_tests_properties(emulated/${cpu} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped: ")
+            continue()
+        endif()
+        set(run ${KELVRA_QEMU_X86} -cpu ${cpu})
+        set(tests emulated/${cpu}/path_choice_test emulated/${cpu}/attached_path_test)
+        add_test(NAME emulated/${cpu}/path_choice_test COMMAND ${run} $<TARGET_FILE:path_choice_test>)
+        add_test(NAME emulated/${cpu}/attached_path_test COMMAND ${run} $<TARGET_FILE:attached_path_test>)
+        kelvra_per_path_tests(emulated/${cpu}/boost_test boost_test RUN_WITH ${run})
+        list(APPEND tests ${KELVRA_PER_PATH_TESTS})
+        kelvra_per_path_tests(emulated/${cpu}/boost_exactness_test boost_exactness_test
+            PARTS EverySampleAtTheEdgePercentages RUN_WITH ${run})
+        list(APPEND tests ${KELVRA_PER_PATH_TESTS})
+        set_tests_properties(${tests} PROPERTIES ENVIRONMENT "KELVRA_TEST_CPU=${features}")
+    endforeach()
 endif()

@@ -33,8 +33,13 @@ extern "C" kelvraHelper_stream KELVRA_HELPER_CALL kelvraHelper_audio_loadFile(co
         return 0;
     }
 
-    // A failed query counts as an unsupported channel count.
-    vendor::ChannelInfo info{};
+    // A failed query counts as an unsupported channel count. The audio
+    // library writes the whole record; only the count is read, and it is
+    // set first so that nothing undefined is read even if the library
+    // reports success without writing. (Not cleared as a whole: that is a
+    // call of memset where the compiler does not optimise.)
+    vendor::ChannelInfo info;
+    info.chans = 0;
     const vendor::DWORD channels = api.BASS_ChannelGetInfo(tempo, &info) ? info.chans : 0;
     const vendor::DspProc boost = boostFor(channels);
     helperState.loadedFileChannels = boost ? static_cast<std::int32_t>(channels) : 0;

@@ -1,7 +1,8 @@
 // Which boost path the library attaches when a host loads it through the
-// platform loader: the one that attach chose for this machine, found by the
-// address of the DSP function that the audio library received, against the
-// built library's own symbol table.
+// platform loader: the one for the processor that runs the tests (as the
+// test run knows it, else as the library's own detection finds it), found
+// by the address of the DSP function that the audio library received,
+// against the built library's own symbol table.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "scratch_folder.h"
 #include "standin_client.h"
 #include "test_audio.h"
+#include "test_processor.h"
 
 namespace {
 
@@ -58,7 +60,8 @@ std::string functionAt(const Symbols &symbols, std::uintptr_t address, std::uint
 TEST(AttachedPath, ALoadedLibraryAttachesThePathItsAttachChose) {
     const Symbols symbols = librarySymbols();
     ASSERT_FALSE(symbols.empty()) << "no symbol table of the built library beside the tests";
-    const BoostPath &expected = chooseBoostPath(cpuFeatures());
+    const TestProcessor processor = testProcessor();
+    const BoostPath &expected = processor.known ? expectedBoostPath(processor) : chooseBoostPath(cpuFeatures());
 
     ScratchFolder folder;
     folder.addCore();

@@ -1,5 +1,7 @@
 // Tests that run once for every boost path of the library, each path called
-// directly. A path the machine cannot run is skipped, and says so.
+// directly. A path the machine cannot run is skipped, and says so; where the
+// test run knows the processor (test_processor.h), the library's detection
+// must agree with it, or the test fails rather than skip.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 
 #include "audio/boost_paths.h"
 #include "kelvraHelper.h"
+#include "test_processor.h"
 
 inline bool machineRuns(const BoostPath &path) { return runsOn(path, cpuFeatures()); }
 
@@ -25,7 +28,13 @@ inline std::string boostPathName(const testing::TestParamInfo<const BoostPath *>
 class BoostPathTest : public testing::TestWithParam<const BoostPath *> {
 protected:
     void SetUp() override {
-        if (!machineRuns(path()))
+        const bool runs = machineRuns(path());
+        const TestProcessor processor = testProcessor();
+        if (processor.known && runs != runsOn(path(), processor.features))
+            FAIL() << "the library finds that this machine " << (runs ? "runs" : "cannot run") << " the "
+                   << path().name << " path, but the processor that runs the tests (" << processor.names
+                   << ") " << (runs ? "lacks what it needs" : "has what it needs");
+        if (!runs)
             GTEST_SKIP() << "this processor or its operating system lacks what the " << path().name
                          << " path needs: it cannot run here";
     }

@@ -13,6 +13,7 @@
 #include "helper_state.h"
 #include "helper_state_guard.h"
 #include "kelvraHelper.h"
+#include "test_processor.h"
 
 #if KELVRA_ARM32
 #include <sys/auxv.h>
@@ -218,6 +219,23 @@ TEST(PathChoice, AttachChoosesFromWhatThisMachineReports) {
     EXPECT_EQ(helperState.boostPath, &chooseBoostPath(BASELINE_CPU_FEATURES));
 #endif
     std::cout << "this machine runs the " << helperState.boostPath->name << " path\n";
+}
+
+// Attach, with the library's own reading of the processor (CPUID and XGETBV,
+// or AT_HWCAP), takes the path that the processor running the tests has,
+// as the test run knows it from outside the library: on the machine itself
+// and on each processor model that qemu emulates.
+TEST(PathChoice, ThisProcessorGetsItsPath) {
+    const TestProcessor processor = testProcessor();
+    if (!processor.known)
+        GTEST_SKIP() << "KELVRA_TEST_CPU does not say what this processor has";
+    HelperStateGuard guard;
+    helperState.boostPath = nullptr;
+    helperProcessAttach();
+    ASSERT_NE(helperState.boostPath, nullptr);
+    EXPECT_STREQ(helperState.boostPath->id, expectedBoostPath(processor).id)
+        << "on a processor with " << processor.names;
+    std::cout << "a processor with " << processor.names << " gets the " << helperState.boostPath->name << " path\n";
 }
 
 #if KELVRA_X86

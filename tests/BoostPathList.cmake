@@ -1,0 +1,48 @@
+# The library's list of boost paths (src/audio/boost_path_list.h), read as
+# the preprocessor reads it for one instruction set: its blocks for
+# KELVRA_X86 and KELVRA_ARM, and the lines outside them. For the binary
+# check and for the tests that run once per path.
+#   boost_paths_of(LIST_FILE SET IDS_VARIABLE NEEDS_VARIABLE)
+# sets IDS_VARIABLE to the ids in the list's order and NEEDS_VARIABLE to
+# what each needs, as the list writes it (CPU_... joined by |, or 0).
+function(boost_paths_of list_file set ids_variable needs_variable)
+    file(STRINGS ${list_file} lines REGEX "^(BOOST_PATH\\(|#if|#elif|#else|#endif)")
+    set(entries "")
+    set(in_block ON)
+    set(taken OFF)  # whether a block of the current #if chain was this set's
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^#(el)?if KELVRA_(X86|ARM)$")
+            if(NOT CMAKE_MATCH_1)
+                set(taken OFF)
+            endif()
+            set(in_block OFF)
+            if(NOT taken AND ((CMAKE_MATCH_2 STREQUAL "X86" AND set STREQUAL "x86") OR
+                              (CMAKE_MATCH_2 STREQUAL "ARM" AND set MATCHES "^(aarch64|arm)$")))
+                set(in_block ON)
+                set(taken ON)
+            endif()
+        elseif(line MATCHES "^#else$")
+            set(in_block ON)
+            if(taken)
+                set(in_block OFF)
+            endif()
+        elseif(line MATCHES "^#endif")
+            set(in_block ON)
+        elseif(line MATCHES "^#")
+            message(FATAL_ERROR "${list_file}: unknown condition ${line}")
+        elseif(in_block)
+            list(APPEND entries "${line}")
+        endif()
+    endforeach()
+    set(ids "")
+    set(needs "")
+    foreach(entry IN LISTS entries)
+        if(NOT entry MATCHES "^BOOST_PATH\\(([A-Za-z0-9_]+), \"([^\"]+)\", ([^,)]+)\\)$")
+            message(FATAL_ERROR "${list_file}: cannot read the entry ${entry}")
+        endif()
+        list(APPEND ids ${CMAKE_MATCH_1})
+        list(APPEND needs "${CMAKE_MATCH_3}")
+    endforeach()
+    set(${ids_variable} "${ids}" PARENT_SCOPE)
+    set(${needs_variable} "${needs}" PARENT_SCOPE)
+endfunction()
