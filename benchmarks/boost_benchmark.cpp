@@ -9,11 +9,12 @@
 //
 // Prints the fastest, the median and the 99th percentile of each kernel in
 // ns per 16-bit sample, then each row against the bars, judged on each
-// kernel's fastest batch (noise only ever adds to a time): every x86 path
-// that needs no AVX feature at most 1.6 times the 8.8 fixed-point gain on
-// SSE2 lanes in every row, and the one of them that is fastest on its worst
-// row at most 1.2 times; a path that needs AVX2 at most 1.0 times the SSE2
-// gain and at most 1.5 times the same gain on AVX2 lanes. Before timing,
+// kernel's fastest batch (noise only ever adds to a time), and each peer at
+// the fastest of its places in the code (kernels.h): every x86 path that
+// needs no AVX feature at most 1.3 times the 8.8 fixed-point gain on SSE2
+// lanes in every row, and the one of them that is fastest on its worst row
+// at most 1.0 times; a path that needs AVX2 at most 1.2 times the same gain
+// on AVX2 lanes (1.0 times in a 64-bit build). Before timing,
 // every exact kernel must give the scalar loop's output for all 65536 sample
 // values at every setting; the program exits non-zero when one does not.
 //   kelvraHelper_benchmark [ROUNDS]
@@ -36,10 +37,9 @@ using namespace bench;
 
 // The bars, over the fixed-point gain on SSE2 lanes ("fixed") and on AVX2
 // lanes ("fix256").
-constexpr double SSE_PATH_OVER_FIXED = 1.6;
-constexpr double FASTEST_SSE_PATH_OVER_FIXED = 1.2;
-constexpr double AVX_PATH_OVER_FIXED = 1.0;
-constexpr double AVX_PATH_OVER_FIXED_AVX2 = 1.5;
+constexpr double SSE_PATH_OVER_FIXED = 1.3;
+constexpr double FASTEST_SSE_PATH_OVER_FIXED = 1.0;
+constexpr double AVX_PATH_OVER_FIXED_AVX2 = sizeof(void *) == 8 ? 1.0 : 1.2;
 
 struct Setting {
     const char *name;
@@ -147,9 +147,10 @@ int main(int argc, char **argv) {
     // one that loads attach.
     const unsigned features = cpuFeatures();
     const bool avx2 = (features & CPU_AVX2) != 0;
-    std::vector<Kernel> kernels{MEMCPY, LOAD_STORE, SCALAR, FIXED_POINT};
-    if (avx2)
-        kernels.push_back(FIXED_POINT_AVX2);
+    std::vector<Kernel> kernels{MEMCPY, LOAD_STORE, SCALAR};
+    const std::size_t firstPeer = kernels.size();
+    for (const Kernel &peer : fixedPointKernels(avx2))
+        kernels.push_back(peer);
     const std::size_t firstPathColumn = kernels.size();
     std::string notRun;
     for (const BoostPath &path : BOOST_PATHS)
@@ -164,8 +165,15 @@ int main(int argc, char **argv) {
                 return k;
         return kernels.size();
     };
-    const std::size_t scalarIndex = indexOf(SCALAR.name), fixedIndex = indexOf(FIXED_POINT.name),
-                      fixedAvx2Index = indexOf(FIXED_POINT_AVX2.name), dispatchedIndex = kernels.size() - 1;
+    const std::size_t scalarIndex = indexOf(SCALAR.name), dispatchedIndex = kernels.size() - 1;
+    // A peer's time in a row: the fastest of its places.
+    const auto peerTime = [&](const std::vector<double> &times, const std::string &peer) {
+        double best = 0;
+        for (std::size_t k = firstPeer; k < firstPathColumn; ++k)
+            if (kernels[k].name.compare(0, peer.size() + 2, peer + " @") == 0 && (best == 0 || times[k] < best))
+                best = times[k];
+        return best;
+    };
 
     const Timer timer;
     std::printf("boost benchmark, %s, %zu-bit build: dispatched path %s, time-stamp counter at %.2f GHz, %zu rounds\n",
@@ -253,16 +261,16 @@ int main(int argc, char **argv) {
     std::vector<double> worstOverFixed(kernels.size(), 0.0), worstOverFixedAvx2(kernels.size(), 0.0);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const std::vector<double> &t = fastest[r];
-        std::printf("%-24s %7.3f %7.3f %7.3f", rows[r].name().c_str(), t[scalarIndex], t[fixedIndex],
-                    avx2 ? t[fixedAvx2Index] : 0.0);
+        const double fixed = peerTime(t, "8.8 fixed point"), fixed256 = avx2 ? peerTime(t, "8.8 fixed AVX2") : 0.0;
+        std::printf("%-24s %7.3f %7.3f %7.3f", rows[r].name().c_str(), t[scalarIndex], fixed, fixed256);
         for (std::size_t k = firstPathColumn; k < kernels.size(); ++k)
             std::printf(" %7.3f", t[k]);
         std::printf("             ");
         for (std::size_t k = firstPathColumn; k < dispatchedIndex; ++k) {
-            const double over = t[k] / t[fixedIndex];
+            const double over = t[k] / fixed;
             worstOverFixed[k] = std::max(worstOverFixed[k], over);
             if (avx2)
-                worstOverFixedAvx2[k] = std::max(worstOverFixedAvx2[k], t[k] / t[fixedAvx2Index]);
+                worstOverFixedAvx2[k] = std::max(worstOverFixedAvx2[k], t[k] / fixed256);
             std::printf(" %6.3fx", over);
         }
         std::printf("\n");
@@ -271,8 +279,8 @@ int main(int argc, char **argv) {
     // The bars, per path of the list that is the instruction set's own (the
     // portable path is the reference, not judged).
     std::printf("\nthe bars on each path's worst row: without AVX <= %.1fx fixed, the fastest of those <= %.1fx; "
-                "with AVX2 <= %.1fx fixed and <= %.1fx fix256\n",
-                SSE_PATH_OVER_FIXED, FASTEST_SSE_PATH_OVER_FIXED, AVX_PATH_OVER_FIXED, AVX_PATH_OVER_FIXED_AVX2);
+                "with AVX2 <= %.1fx fix256\n",
+                SSE_PATH_OVER_FIXED, FASTEST_SSE_PATH_OVER_FIXED, AVX_PATH_OVER_FIXED_AVX2);
     bool withinBars = true;
     double fastestSseWorst = 0;
     const char *fastestSse = nullptr;
@@ -282,7 +290,7 @@ int main(int argc, char **argv) {
             continue;
         bool within;
         if (path.needs & CPU_AVX2) {
-            within = worstOverFixed[k] <= AVX_PATH_OVER_FIXED && worstOverFixedAvx2[k] <= AVX_PATH_OVER_FIXED_AVX2;
+            within = worstOverFixedAvx2[k] <= AVX_PATH_OVER_FIXED_AVX2;
             std::printf("%-8s worst %.3fx fixed, %.3fx fix256: %s\n", path.id, worstOverFixed[k],
                         worstOverFixedAvx2[k], within ? "within" : "OVER");
         } else {

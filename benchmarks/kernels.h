@@ -79,7 +79,7 @@ inline std::int16_t fixedPointSample(std::int16_t sample, std::int16_t gain) {
 // buffer record inside the loop, the compiler must load them again after
 // every store (a store of samples might change the record), which made this
 // peer slower than the technique is.
-inline void fixedPoint(const Buffer &buffer) {
+__attribute__((always_inline)) inline void fixedPoint(const Buffer &buffer) {
     const std::int16_t first = fixedPointGain(bufferFactors[0]);
     const std::int16_t second = buffer.channels == 2 ? fixedPointGain(bufferFactors[1]) : first;
     // Pairs of (sample, 1) times (gain, 128) give sample * gain + 128.
@@ -102,7 +102,7 @@ inline void fixedPoint(const Buffer &buffer) {
 // The same fixed-point gain on 256-bit lanes: the fair peer on a machine
 // with AVX2. The unpacks, multiply-adds and pack all work within 128-bit
 // halves, so each half round-trips its own eight samples.
-__attribute__((target("avx2"))) inline void fixedPointAvx2(const Buffer &buffer) {
+__attribute__((target("avx2"), always_inline)) inline void fixedPointAvx2(const Buffer &buffer) {
     const std::int16_t first = fixedPointGain(bufferFactors[0]);
     const std::int16_t second = buffer.channels == 2 ? fixedPointGain(bufferFactors[1]) : first;
     const __m256i gains = _mm256_setr_epi16(first, 128, second, 128, first, 128, second, 128, first, 128, second, 128,
@@ -120,6 +120,25 @@ __attribute__((target("avx2"))) inline void fixedPointAvx2(const Buffer &buffer)
     }
     for (; i < count; ++i)
         samples[i] = fixedPointSample(samples[i], i % 2 && buffer.channels == 2 ? second : first);
+}
+
+// Each peer at several places in the code: a loop as short as theirs runs
+// at up to twice the time per sample where it lies badly against the
+// processor's 64-byte fetch lines (seen on AMD Zen: 0.289 against 0.149
+// time-stamp ticks per sample for the SSE2 peer's loop, by where it
+// starts). A host gets the technique at whatever place its compiler gives
+// it; the bars hold the paths to its best, the fastest of four places 16
+// bytes apart.
+constexpr unsigned PEER_PLACES = 4;
+template <unsigned PLACE>
+__attribute__((noinline, aligned(64))) void fixedPointAt(const Buffer &buffer) {
+    __asm__ volatile(".nops %c0" ::"i"(PLACE * 16 + 1));
+    fixedPoint(buffer);
+}
+template <unsigned PLACE>
+__attribute__((target("avx2"), noinline, aligned(64))) void fixedPointAvx2At(const Buffer &buffer) {
+    __asm__ volatile(".nops %c0" ::"i"(PLACE * 16 + 1));
+    fixedPointAvx2(buffer);
 }
 
 // The floor of an in-place kernel: every vector loaded and stored back,
@@ -172,8 +191,22 @@ struct Kernel {
 inline const Kernel MEMCPY{"memcpy", [](const Buffer &b) { std::memcpy(b.copy, b.samples, b.bytes); }, nullptr, false};
 inline const Kernel LOAD_STORE{"in-place load+store", loadAndStore, nullptr, false};
 inline const Kernel SCALAR{"scalar exact loop", scalarExact, nullptr, true};
-inline const Kernel FIXED_POINT{"8.8 fixed point", fixedPoint, nullptr, false};
-inline const Kernel FIXED_POINT_AVX2{"8.8 fixed AVX2", fixedPointAvx2, nullptr, false};
+// The peers, each at its places (named "8.8 fixed point @0" ...).
+inline std::vector<Kernel> fixedPointKernels(bool avx2) {
+    std::vector<Kernel> kernels;
+    const auto add = [&](const char *name, void (*const (&places)[PEER_PLACES])(const Buffer &)) {
+        for (unsigned place = 0; place < PEER_PLACES; ++place)
+            kernels.push_back({std::string(name) + " @" + std::to_string(place), places[place], nullptr, false});
+    };
+    static void (*const sse2[PEER_PLACES])(const Buffer &) = {fixedPointAt<0>, fixedPointAt<1>, fixedPointAt<2>,
+                                                               fixedPointAt<3>};
+    static void (*const wide[PEER_PLACES])(const Buffer &) = {fixedPointAvx2At<0>, fixedPointAvx2At<1>,
+                                                               fixedPointAvx2At<2>, fixedPointAvx2At<3>};
+    add("8.8 fixed point", sse2);
+    if (avx2)
+        add("8.8 fixed AVX2", wide);
+    return kernels;
+}
 
 inline Kernel pathKernel(const BoostPath &path) { return {std::string(path.name) + " path", nullptr, &path, true}; }
 // What loads attach: the path chosen at attach.

@@ -13,6 +13,21 @@
 #include "compiler.h"
 #include "helper_state.h"
 
+// On 32-bit x86, GCC's 64-bit atomic load is SSE2's movq into a vector
+// register, then a store and two loads to bring the word into integer
+// registers: a round trip through the stack for every block. There the
+// factor reader keeps the word in a vector register and compares it there
+// (KELVRA_FACTORS_IN_VECTOR), loading it with one movq of its own ("%v" makes
+// it vmovq in the AVX2 path's code, so that no legacy SSE instruction meets
+// dirty upper halves); an aligned 8-byte access is atomic on every x86
+// processor since the Pentium.
+#if defined(__i386__) && defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__)
+#define KELVRA_FACTORS_IN_VECTOR 1
+#include <emmintrin.h>
+#else
+#define KELVRA_FACTORS_IN_VECTOR 0
+#endif
+
 namespace kernel {
 
 constexpr std::size_t SAMPLE_BYTES = 2;
@@ -46,15 +61,39 @@ struct FactorReader {
     std::uint64_t word;
     std::uint32_t first;
     std::uint32_t second;
+#if KELVRA_FACTORS_IN_VECTOR
+    __m128i held;  // the word, in the low 64 bits
+#endif
 
     KELVRA_ALWAYS_INLINE explicit FactorReader(std::uint64_t read) { take(read); }
 
     KELVRA_ALWAYS_INLINE bool changed() {
+#if KELVRA_FACTORS_IN_VECTOR
+        if (CHANNELS == 1) {
+            // Mono uses the first factor alone: its half of the word, at the
+            // word's address (little-endian), one 32-bit load.
+            std::uint32_t now;
+            __asm__ volatile("movl %1, %0" : "=r"(now) : "m"(helperState.channelBoosts));
+            if (!KELVRA_UNLIKELY(now != first))
+                return false;
+            take(readFactors());
+            return true;
+        }
+        __m128i now;
+        __asm__ volatile("%vmovq %1, %0" : "=x"(now) : "m"(helperState.channelBoosts));
+        if (!KELVRA_UNLIKELY(_mm_movemask_epi8(_mm_cmpeq_epi32(now, held)) != 0xFFFF))
+            return false;
+        // Read again rather than taken from the register: kept for this
+        // rare case, it would cost a copy in every block.
+        take(readFactors());
+        return true;
+#else
         const std::uint64_t now = readFactors();
         if (!KELVRA_UNLIKELY(CHANNELS == 2 ? now != word : boostword::firstBits(now) != first))
             return false;
         take(now);
         return true;
+#endif
     }
 
 private:
@@ -62,6 +101,10 @@ private:
         word = read;
         first = boostword::firstBits(read);
         second = CHANNELS == 2 ? boostword::secondBits(read) : first;
+#if KELVRA_FACTORS_IN_VECTOR
+        held = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(first)),
+                                  _mm_cvtsi32_si128(static_cast<int>(boostword::secondBits(read))));
+#endif
     }
 };
 
