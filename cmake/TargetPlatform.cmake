@@ -70,8 +70,14 @@ endif()
 
 # What the sources of DSP functions are compiled with, beyond the rest: no
 # jump tables, so that every branch in them is direct (the binary check's
-# fixtures take the same).
-set(KELVRA_DSP_COMPILE_OPTIONS "$<${kelvra_gcc_like}:-fno-jump-tables>")
+# fixtures take the same); and optimised in every build type, the
+# unoptimised ones too (Debug, or none, as a host's own build may have it):
+# unoptimised, the inlined lanes of every form give a DSP function a stack
+# frame of more than a page, for which the compiler calls a stack probe
+# (__chkstk on Windows), a call on the audio thread that a target without a
+# runtime cannot even link.
+set(KELVRA_DSP_COMPILE_OPTIONS "$<${kelvra_gcc_like}:-fno-jump-tables>"
+    "$<$<AND:${kelvra_gcc_like},$<NOT:$<CONFIG:Release,RelWithDebInfo,MinSizeRel>>>:-O2>")
 
 # Without a runtime (ARM64 Windows): the import libraries of the system DLLs
 # that the build's targets call, made from the .def files in

@@ -16,6 +16,7 @@ struct Avx2Lanes {
     static constexpr std::size_t SAMPLES = 16;
     // VEX-encoded instructions take unaligned memory operands.
     static constexpr std::size_t ALIGNMENT = 1;
+    static constexpr bool OWN_FRACTION = false, OWN_PACK = false, EVEN_FRACTIONS = false;
 
     KELVRA_AVX2 KELVRA_ALWAYS_INLINE static Vector load(const unsigned char *at) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));

@@ -1,7 +1,8 @@
-// The boost in 16-bit integer lanes, written once for every x86 instruction
-// set. The file of a set (boost_sse2.cpp, boost_ssse3.cpp, boost_avx2.cpp)
-// defines KELVRA_LANES_TARGET, its function target, and a struct of lane
-// operations, then includes this file and instantiates boostLanes with it.
+// The boost in 16-bit integer lanes, written once for every vector
+// instruction set. The file of a set (boost_sse2.cpp, boost_ssse3.cpp,
+// boost_avx2.cpp, boost_neon.cpp) defines KELVRA_LANES_TARGET, its function
+// target, and a struct of lane operations, then includes this file and
+// instantiates boostLanes with it.
 // Everything here lies in an unnamed namespace and carries that target, so
 // that each set's file compiles a copy of its own and no instruction of one
 // set reaches another's. No include guard: one inclusion per set's file.
@@ -92,8 +93,13 @@ enum Form : unsigned {
     LOW_WORD = 32,  // the fraction's low 16 bits are not all 0
 };
 
+template <class L>
 KELVRA_ALWAYS_INLINE unsigned formOf(const SplitFactor &first, const SplitFactor &second) {
     if (!first.lanes || !second.lanes)
+        return ONE_BY_ONE;
+    // A set whose fraction needs it even (L::EVEN_FRACTIONS; every factor a
+    // percentage gives has one) does an odd one one sample at a time.
+    if (L::EVEN_FRACTIONS && ((first.b | second.b) & 1))
         return ONE_BY_ONE;
     const bool fraction = first.a || first.b || second.a || second.b;
     const unsigned terms = (first.negative || second.negative ? NEGATIVE : 0u) | (fraction ? HAS_FRACTION : 0u) |
@@ -113,6 +119,7 @@ struct Constants {
     typename L::Vector flip;   // all ones where the factor is negative
     typename L::Vector sign;   // s, 1 or -1
     typename L::Vector pairs;  // (s I, s) per 32-bit lane, for the pack form
+    typename L::Vector wholes; // s I, for a pack form of the set's own
 };
 
 template <class L>
@@ -125,19 +132,25 @@ KELVRA_LANES_TARGET KELVRA_ALWAYS_INLINE Constants<L> constantsOf(const SplitFac
             L::pair(first.negative ? 0xFFFF : 0, second.negative ? 0xFFFF : 0),
             L::pair(signed16(first, 1), signed16(second, 1)),
             L::quad(signed16(first, first.whole), signed16(first, 1), signed16(second, second.whole),
-                    signed16(second, 1))};
+                    signed16(second, 1)),
+            L::pair(signed16(first, first.whole), signed16(second, second.whole))};
 }
 
-// floor(m F) for magnitudes m.
+// floor(m F) for magnitudes m. A set whose lanes do it better another way
+// (NEON: widening products, L::OWN_FRACTION) gives its own.
 template <class L, unsigned TERMS>
 KELVRA_LANES_TARGET KELVRA_ALWAYS_INLINE typename L::Vector fractionOf(typename L::Vector m, const Constants<L> &c) {
-    typename L::Vector total = L::mulhiUnsigned(m, c.a);
-    if (TERMS & LOW_WORD) {
-        const typename L::Vector low = L::mullo(m, c.a);
-        const typename L::Vector sum = L::add(low, L::mulhiUnsigned(m, c.b));
-        total = L::add(total, L::shiftRightLogical15(L::andNot(sum, low)));
+    if constexpr (L::OWN_FRACTION) {
+        return L::template fraction<(TERMS & LOW_WORD) != 0>(m, c.a, c.b);
+    } else {
+        typename L::Vector total = L::mulhiUnsigned(m, c.a);
+        if (TERMS & LOW_WORD) {
+            const typename L::Vector low = L::mullo(m, c.a);
+            const typename L::Vector sum = L::add(low, L::mulhiUnsigned(m, c.b));
+            total = L::add(total, L::shiftRightLogical15(L::andNot(sum, low)));
+        }
+        return total;
     }
-    return total;
 }
 
 // Eight or sixteen samples times their factors, in the given form.
@@ -159,11 +172,19 @@ KELVRA_LANES_TARGET KELVRA_ALWAYS_INLINE typename L::Vector boostVector(typename
         }
         return total;
     }
-    // PACK
-    const typename L::Vector fraction =
-        FORM & HAS_FRACTION ? L::applySign(fractionOf<L, FORM>(L::magnitude(x), c), x) : L::zero();
-    return L::pack32(L::multiplyAdd(L::interleaveLow(x, fraction), c.pairs),
-                     L::multiplyAdd(L::interleaveHigh(x, fraction), c.pairs));
+    // PACK: x s I plus s sign(x) floor(m F), saturated; a set with widening
+    // products of its own (L::OWN_PACK) forms the two terms its way.
+    if constexpr (L::OWN_PACK) {
+        // The fraction's magnitude; the set applies its signs.
+        if (FORM & HAS_FRACTION)
+            return L::template packWholeAndFraction<true>(x, fractionOf<L, FORM>(L::magnitude(x), c), c);
+        return L::template packWholeAndFraction<false>(x, x, c);
+    } else {
+        const typename L::Vector fraction =
+            FORM & HAS_FRACTION ? L::applySign(fractionOf<L, FORM>(L::magnitude(x), c), x) : L::zero();
+        return L::pack32(L::multiplyAdd(L::interleaveLow(x, fraction), c.pairs),
+                         L::multiplyAdd(L::interleaveHigh(x, fraction), c.pairs));
+    }
 }
 
 // Boosts whole vectors from sample i on while neither factor changes and
@@ -180,6 +201,11 @@ KELVRA_LANES_TARGET KELVRA_ALWAYS_INLINE std::size_t boostWhileUnchanged(unsigne
                                                                           const Constants<L> &constants,
                                                                           FactorReader<CHANNELS> &callersReader) {
     constexpr std::size_t VECTOR = L::SAMPLES;
+    // The factors are read before every block of 8 samples: after the first
+    // and, in a vector of two blocks, between its blocks. A wider vector
+    // (AVX-512's 32 samples) would read them less often than the promise.
+    static_assert(VECTOR == BLOCK_SAMPLES || VECTOR == 2 * BLOCK_SAMPLES,
+                  "a vector of lanes must hold one or two blocks of 8 samples");
     // Copies of its own: the stores of samples may write anywhere as far as
     // the compiler knows, which would make it load the caller's after each.
     const Constants<L> c = constants;
@@ -257,7 +283,7 @@ KELVRA_LANES_TARGET KELVRA_ALWAYS_INLINE void boostLanes(void *buffer, vendor::D
         const Constants<L> c = constantsOf<L>(first, second);
         // Tests of the form rather than a switch, whose jump table would be
         // an indirect jump.
-        const unsigned form = formOf(first, second);
+        const unsigned form = formOf<L>(first, second);
 #define KELVRA_LANES_FORM(f)                                                    \
     if (form == (f)) {                                                          \
         i = boostWhileUnchanged<L, CHANNELS, (f)>(bytes, i, samples, c, reader); \

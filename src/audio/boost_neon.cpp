@@ -1,14 +1,16 @@
 // The boost on ARM's NEON (64-bit ARM, and 32-bit ARMv7 where the kernel
-// reports NEON: only the functions marked for it use it there), eight
-// samples a block, in 32-bit integer lanes with no floating-point
+// reports NEON: only the functions marked for it use it there): the 16-bit
+// lanes of boost_lanes.h, eight samples a vector, with no floating-point
 // operation, so that no rounding mode, flush or trap of the audio thread can
-// reach it. A clamped factor is sign * mantissa / 2^shift with a 24-bit
-// mantissa and a shift of at least 8; with high = mantissa >> 8 and
-// low = mantissa & 255,
-//   |sample * factor| truncated = (|sample| * high + (|sample| * low >> 8)) >> (shift - 8)
-// exactly (a floor of a floor is one floor), every term within 32 bits. A
-// right shift by 32 or more gives 0 (NEON's register shifts do), as the
-// true result is then below one. The narrowing move saturates to 16 bits.
+// reach it. NEON has no 16-bit multiply-high; its 32-bit lanes give the two
+// forms that need products their own shape:
+//  - the fraction floor(m F), F = (A 2^16 + B) / 2^32: with B = 0 the high
+//    halves of the widening products m A, else the doubling multiply-high
+//    of m by F / 2 in 32-bit lanes (an odd F, which no percentage gives,
+//    goes one sample at a time);
+//  - the pack form, x s I plus the fraction times its sign, as a widening
+//    multiply and a widening multiply-accumulate, narrowed with saturation.
+// Loads and stores need no alignment.
 #include <arm_neon.h>
 
 #include "audio/boost_kernel.h"
@@ -22,66 +24,146 @@
 
 namespace {
 
-using namespace kernel;
+struct NeonLanes {
+    using Vector = int16x8_t;
+    static constexpr std::size_t SAMPLES = 8;
+    static constexpr std::size_t ALIGNMENT = 1;
+    static constexpr bool OWN_FRACTION = true, OWN_PACK = true, EVEN_FRACTIONS = true;
 
-// The split factors for four lanes, alternating first and second channel.
-struct LaneFactors {
-    uint32x4_t high, low;
-    int32x4_t rightShift;  // -(shift - 8): a negative register shift shifts right
-    uint32x4_t negative;   // all ones where the factor is negative
-};
-
-KELVRA_NEON KELVRA_ALWAYS_INLINE LaneFactors laneFactors(std::uint32_t first, std::uint32_t second) {
-    const FactorParts a = factorParts(clampFactorBits(first)), b = factorParts(clampFactorBits(second));
-    const std::uint32_t high[4] = {a.mantissa >> 8, b.mantissa >> 8, a.mantissa >> 8, b.mantissa >> 8};
-    const std::uint32_t low[4] = {a.mantissa & 0xFF, b.mantissa & 0xFF, a.mantissa & 0xFF, b.mantissa & 0xFF};
-    const std::int32_t shiftA = -static_cast<std::int32_t>(a.shift - 8), shiftB = -static_cast<std::int32_t>(b.shift - 8);
-    const std::int32_t shift[4] = {shiftA, shiftB, shiftA, shiftB};
-    const std::uint32_t negA = a.negative ? ~0u : 0u, negB = b.negative ? ~0u : 0u;
-    const std::uint32_t negative[4] = {negA, negB, negA, negB};
-    return {vld1q_u32(high), vld1q_u32(low), vld1q_s32(shift), vld1q_u32(negative)};
-}
-
-// Four samples, widened to 32 bits, times their factors.
-KELVRA_NEON KELVRA_ALWAYS_INLINE int32x4_t boostFour(int32x4_t samples, const LaneFactors &factors) {
-    const uint32x4_t magnitude = vreinterpretq_u32_s32(vabsq_s32(samples));
-    const uint32x4_t sum = vaddq_u32(vmulq_u32(magnitude, factors.high),
-                                     vshrq_n_u32(vmulq_u32(magnitude, factors.low), 8));
-    const int32x4_t truncated = vreinterpretq_s32_u32(vshlq_u32(sum, factors.rightShift));
-    const uint32x4_t negative = veorq_u32(vreinterpretq_u32_s32(vshrq_n_s32(samples, 31)), factors.negative);
-    return vbslq_s32(negative, vnegq_s32(truncated), truncated);
-}
-
-KELVRA_NEON KELVRA_ALWAYS_INLINE void boostEight(unsigned char *at, const LaneFactors &factors) {
-    const int16x8_t samples = vreinterpretq_s16_u8(vld1q_u8(at));
-    const int32x4_t low = boostFour(vmovl_s16(vget_low_s16(samples)), factors);
-    const int32x4_t high = boostFour(vmovl_s16(vget_high_s16(samples)), factors);
-    vst1q_u8(at, vreinterpretq_u8_s16(vcombine_s16(vqmovn_s32(low), vqmovn_s32(high))));
-}
-
-template <unsigned CHANNELS>
-KELVRA_NEON KELVRA_ALWAYS_INLINE void boostNeon(void *buffer, vendor::DWORD length) {
-    auto *bytes = static_cast<unsigned char *>(buffer);
-    const std::size_t samples = wholeFrameSamples<CHANNELS>(length);
-    FactorReader<CHANNELS> reader(readFactors());  // the first block's factors
-    LaneFactors factors = laneFactors(reader.first, reader.second);
-    std::size_t i = 0;
-    for (; i + BLOCK_SAMPLES <= samples; i += BLOCK_SAMPLES) {
-        boostEight(bytes + i * SAMPLE_BYTES, factors);
-        if (reader.changed())  // the next block's
-            factors = laneFactors(reader.first, reader.second);
+    KELVRA_NEON KELVRA_ALWAYS_INLINE static Vector load(const unsigned char *at) {
+        return vreinterpretq_s16_u8(vld1q_u8(at));
     }
-    boostFramesOneByOne<CHANNELS>(bytes, i, samples);
-}
+    KELVRA_NEON KELVRA_ALWAYS_INLINE static void store(unsigned char *at, Vector v) {
+        vst1q_u8(at, vreinterpretq_u8_s16(v));
+    }
+    KELVRA_NEON KELVRA_ALWAYS_INLINE static void storeFirstBlock(unsigned char *at, Vector v) { store(at, v); }
+    KELVRA_NEON KELVRA_ALWAYS_INLINE static Vector zero() { return vdupq_n_s16(0); }
+    KELVRA_NEON KELVRA_ALWAYS_INLINE static Vector pair(std::uint16_t first, std::uint16_t second) {
+        return vreinterpretq_s16_u32(vdupq_n_u32(first | (std::uint32_t{second} << 16)));
+    }
+    KELVRA_NEON KELVRA_ALWAYS_INLINE static Vector quad(std::uint16_t a0, std::uint16_t a1, std::uint16_t b0,
+                                                        std::uint16_t b1) {
+        return vreinterpretq_s16_u64(vdupq_n_u64((std::uint64_t{b0 | (std::uint32_t{b1} << 16)} << 32) |
+                                                 (a0 | (std::uint32_t{a1} << 16))));
+    }
+    KELVRA_NEON KELVRA_ALWAYS_INLINE static Vector add(Vector a, Vector b) { return vaddq_s16(a, b); }
+    KELVRA_NEON KELVRA_ALWAYS_INLINE static Vector addSaturating(Vector a, Vector b) { return vqaddq_s16(a, b); }
+    KELVRA_NEON KELVRA_ALWAYS_INLINE static Vector subtractSaturating(Vector a, Vector b) {
+        return vqsubq_s16(a, b);
+    }
+    KELVRA_NEON KELVRA_ALWAYS_INLINE static Vector bitXor(Vector a, Vector b) { return veorq_s16(a, b); }
+    // ~a & b
+    KELVRA_NEON KELVRA_ALWAYS_INLINE static Vector andNot(Vector a, Vector b) { return vbicq_s16(b, a); }
+    KELVRA_NEON KELVRA_ALWAYS_INLINE static Vector shiftRightLogical15(Vector v) {
+        return vreinterpretq_s16_u16(vshrq_n_u16(vreinterpretq_u16_s16(v), 15));
+    }
+    // The magnitude as an unsigned lane: abs wraps -32768 to 0x8000, 32768.
+    KELVRA_NEON KELVRA_ALWAYS_INLINE static Vector magnitude(Vector x) { return vabsq_s16(x); }
+    // v negated where sign is negative (v is 0 where sign is 0).
+    KELVRA_NEON KELVRA_ALWAYS_INLINE static Vector applySign(Vector v, Vector sign) {
+        const Vector mask = vshrq_n_s16(sign, 15);
+        return vsubq_s16(veorq_s16(v, mask), mask);
+    }
+    // v given the sign of x times the factor's: that of x, or of its
+    // complement where the factor is negative (complemented, x = -1 gives 0,
+    // but v, a magnitude below 1 times 1, is 0 then too).
+    template <class Constants>
+    KELVRA_NEON KELVRA_ALWAYS_INLINE static Vector applySignAndFactorSign(Vector v, Vector x, const Constants &c) {
+        return applySign(v, veorq_s16(x, c.flip));
+    }
+
+    // floor(m F) for unsigned magnitudes m, from the fraction's words a and
+    // b (b 0 unless LOW_WORD). With a 16-bit fraction, the high halves of
+    // the widening products; with all 32 bits, the doubling multiply-high of
+    // 32-bit lanes, (2 m (F / 2)) >> 32, exact for an even F
+    // (EVEN_FRACTIONS) and m at most 2^15.
+    template <bool LOW_WORD>
+    KELVRA_NEON KELVRA_ALWAYS_INLINE static Vector fraction(Vector m, Vector a, Vector b) {
+        const uint16x8_t um = vreinterpretq_u16_s16(m), ua = vreinterpretq_u16_s16(a);
+        if (!LOW_WORD)
+            return vreinterpretq_s16_u16(
+                highHalves(vmull_u16(vget_low_u16(um), vget_low_u16(ua)), highProduct(um, ua)));
+        // F / 2 per 32-bit lane, the channels alternating as the samples do.
+        const int32x4_t halfFraction =
+            vreinterpretq_s32_u32(vshrq_n_u32(vreinterpretq_u32_u16(zipLow(vreinterpretq_u16_s16(b), ua)), 1));
+        const int32x4_t low = vqdmulhq_s32(vreinterpretq_s32_u32(vmovl_u16(vget_low_u16(um))), halfFraction);
+        const int32x4_t high = vqdmulhq_s32(vreinterpretq_s32_u32(vmovl_u16(vget_high_u16(um))), halfFraction);
+        return vreinterpretq_s16_u16(lowHalves(vreinterpretq_u32_s32(low), vreinterpretq_u32_s32(high)));
+    }
+
+    // x s I, plus the fraction floor(m F) times the sign of x and of the
+    // factor (1 or -1, so that the multiply-accumulate applies both signs
+    // at once) where there is one, saturated.
+    template <bool FRACTION, class Constants>
+    KELVRA_NEON KELVRA_ALWAYS_INLINE static Vector packWholeAndFraction(Vector x, Vector fraction, const Constants &c) {
+        int32x4_t low = vmull_s16(vget_low_s16(x), vget_low_s16(c.wholes));
+        int32x4_t high = highSignedProduct(x, c.wholes);
+        if (FRACTION) {
+            // The sign as 1 or -1: the mask of applySignAndFactorSign, with
+            // its lowest bit set.
+            const Vector sign = vorrq_s16(vshrq_n_s16(veorq_s16(x, c.flip), 15), vdupq_n_s16(1));
+            low = vmlal_s16(low, vget_low_s16(fraction), vget_low_s16(sign));
+#if KELVRA_AARCH64
+            high = vmlal_high_s16(high, fraction, sign);
+#else
+            high = vmlal_s16(high, vget_high_s16(fraction), vget_high_s16(sign));
+#endif
+        }
+        return vcombine_s16(vqmovn_s32(low), vqmovn_s32(high));
+    }
+
+private:
+    KELVRA_NEON KELVRA_ALWAYS_INLINE static int32x4_t highSignedProduct(int16x8_t a, int16x8_t b) {
+#if KELVRA_AARCH64
+        return vmull_high_s16(a, b);
+#else
+        return vmull_s16(vget_high_s16(a), vget_high_s16(b));
+#endif
+    }
+    KELVRA_NEON KELVRA_ALWAYS_INLINE static uint32x4_t highProduct(uint16x8_t a, uint16x8_t b) {
+#if KELVRA_AARCH64
+        return vmull_high_u16(a, b);
+#else
+        return vmull_u16(vget_high_u16(a), vget_high_u16(b));
+#endif
+    }
+    // The first four lanes of a and b, interleaved.
+    KELVRA_NEON KELVRA_ALWAYS_INLINE static uint16x8_t zipLow(uint16x8_t a, uint16x8_t b) {
+#if KELVRA_AARCH64
+        return vzip1q_u16(a, b);
+#else
+        return vzipq_u16(a, b).val[0];
+#endif
+    }
+    // The low 16 bits of each 32-bit lane, low lanes first.
+    KELVRA_NEON KELVRA_ALWAYS_INLINE static uint16x8_t lowHalves(uint32x4_t low, uint32x4_t high) {
+#if KELVRA_AARCH64
+        return vuzp1q_u16(vreinterpretq_u16_u32(low), vreinterpretq_u16_u32(high));
+#else
+        return vuzpq_u16(vreinterpretq_u16_u32(low), vreinterpretq_u16_u32(high)).val[0];
+#endif
+    }
+    // The high 16 bits of each 32-bit lane, low lanes first.
+    KELVRA_NEON KELVRA_ALWAYS_INLINE static uint16x8_t highHalves(uint32x4_t low, uint32x4_t high) {
+#if KELVRA_AARCH64
+        return vuzp2q_u16(vreinterpretq_u16_u32(low), vreinterpretq_u16_u32(high));
+#else
+        return vuzpq_u16(vreinterpretq_u16_u32(low), vreinterpretq_u16_u32(high)).val[1];
+#endif
+    }
+};
 
 }  // namespace
 
+#define KELVRA_LANES_TARGET KELVRA_NEON
+#include "audio/boost_lanes.h"
+
 extern "C" KELVRA_NEON void VENDOR_CALL monoBoostDspNeon(vendor::HDSP, vendor::DWORD, void *buffer,
                                                          vendor::DWORD length, void *) {
-    boostNeon<1>(buffer, length);
+    lanes::boostLanes<NeonLanes, 1>(buffer, length);
 }
 
 extern "C" KELVRA_NEON void VENDOR_CALL stereoBoostDspNeon(vendor::HDSP, vendor::DWORD, void *buffer,
                                                            vendor::DWORD length, void *) {
-    boostNeon<2>(buffer, length);
+    lanes::boostLanes<NeonLanes, 2>(buffer, length);
 }

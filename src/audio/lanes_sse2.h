@@ -25,6 +25,8 @@ struct Sse2Lanes {
     static constexpr std::size_t SAMPLES = 8;
     // Loads from aligned addresses fold into the instruction that uses them.
     static constexpr std::size_t ALIGNMENT = 16;
+    // The forms as boost_lanes.h writes them.
+    static constexpr bool OWN_FRACTION = false, OWN_PACK = false, EVEN_FRACTIONS = false;
 
     KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector load(const unsigned char *at) {
         return _mm_load_si128(reinterpret_cast<const __m128i *>(at));
