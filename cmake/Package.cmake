@@ -79,12 +79,14 @@ configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/kelvraHelperConfig.cma
     INSTALL_DESTINATION ${KELVRA_PACKAGE_DIR}
     PATH_VARS CMAKE_INSTALL_LIBDIR
 )
+# The platform is the configuration's check, which names both.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/kelvraHelperConfigVersion.cmake
-    COMPATIBILITY SameMajorVersion
+    COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT
 )
 install(FILES
     ${PROJECT_BINARY_DIR}/kelvraHelperConfig.cmake
     ${PROJECT_BINARY_DIR}/kelvraHelperConfigVersion.cmake
+    ${PROJECT_SOURCE_DIR}/cmake/kelvraHelperPlatform.cmake
     ${KELVRA_BUILD_INFO_DIR}/kelvraHelperBuildInfo.cmake
     DESTINATION ${KELVRA_PACKAGE_DIR}
     COMPONENT library

@@ -16,20 +16,11 @@ else()
     set(KELVRA_INSTRUCTION_SET other)
 endif()
 
-# The platform's name, as the release archives and the build info give it
-# (on Windows also Wine's architecture): win32, win64, or linux-<processor>, with 32-bit ARM named for its ABI, as
-# Debian and the vendor name such builds.
-if(WIN32 AND KELVRA_INSTRUCTION_SET STREQUAL "aarch64")
-    set(KELVRA_PLATFORM win-arm64)
-elseif(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(KELVRA_PLATFORM win64)
-elseif(WIN32)
-    set(KELVRA_PLATFORM win32)
-elseif(KELVRA_INSTRUCTION_SET STREQUAL "arm")
-    set(KELVRA_PLATFORM linux-armhf)
-else()
-    string(TOLOWER "linux-${CMAKE_SYSTEM_PROCESSOR}" KELVRA_PLATFORM)
-endif()
+# The platform's name, as the release archives, the build info and the
+# package give it (on Windows also Wine's architecture): win32, win64,
+# win-arm64, linux-<processor>, with 32-bit ARM named for its ABI.
+include(${CMAKE_CURRENT_LIST_DIR}/kelvraHelperPlatform.cmake)
+kelvraHelper_platform_of(KELVRA_PLATFORM)
 
 set(kelvra_gcc_like "$<OR:$<COMPILE_LANG_AND_ID:C,GNU,Clang>,$<COMPILE_LANG_AND_ID:CXX,GNU,Clang>>")
 target_compile_options(kelvraHelper_build_settings INTERFACE "$<${kelvra_gcc_like}:-Wall;-Wextra>")

@@ -6,8 +6,9 @@
 //
 //   kelvraHelper_host_example INPUT.wav FIRST_PERCENT SECOND_PERCENT OUTPUT.wav
 //
-// Run it in a folder whose "system/" holds the audio library and its tempo
-// add-on; kelvraHelper itself is loaded from this program's own folder.
+// "system/" beside the program, or else in the working folder, holds the
+// audio library and its tempo add-on, where kelvraHelper looks for them;
+// kelvraHelper itself is loaded from this program's own folder.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -77,8 +78,12 @@ struct Library {
 struct AudioLibrary : Library {
     ChannelFreeFn channelFree = nullptr;
 
+    // Where kelvraHelper looks for it, so that both have the one instance:
+    // in "system/" beside this program first, then from the working folder.
     bool open() {
-        library = openLibrary(AUDIO_LIBRARY);
+        library = openLibrary(executableFolder() + "/" + AUDIO_LIBRARY);
+        if (!library)
+            library = openLibrary(AUDIO_LIBRARY);
         if (!library)
             return false;
         channelFree = findFunction<ChannelFreeFn>(library, "BASS_ChannelFree");

@@ -2,7 +2,9 @@
 #  - it is a binary of the expected kind: PE32 for 32-bit x86 Windows, PE32+
 #    for x86-64 Windows, ELF for Linux (x86-64, i686, aarch64, armhf) with
 #    its SONAME;
-#  - its exports are exactly the four functions, by their plain names;
+#  - its exports are exactly the four functions, by their plain names, on
+#    Windows with ordinals from 1, one slot each, and (with TIME_STAMP) the
+#    build's time stamp in the file header and the export directory;
 #  - it imports only what every system has;
 #  - every DSP function, of every path, calls nothing (directly, through a
 #    register or into the kernel), branches only to its own instructions
@@ -29,7 +31,8 @@
 # on fixture libraries that have nothing else of the library.
 #   cmake -DLIBRARY=... -DOBJDUMP=... -DNM=... [-DDWARFDUMP=...]
 #         -DFORMAT=pei-i386|pei-x86-64|pei-aarch64-little|elf64-x86-64|elf32-i386|elf64-littleaarch64|elf32-littlearm
-#         -DPATH_LIST=.../boost_path_list.h [-DSONAME=...] [-DSTRIPPED=ON] [-DSCOPE=library|functions]
+#         -DPATH_LIST=.../boost_path_list.h [-DSONAME=...] [-DTIME_STAMP=seconds] [-DSTRIPPED=ON]
+#         [-DSCOPE=library|functions]
 #         -P check_binary.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/instruction_rules.cmake)
@@ -347,6 +350,40 @@ if(SCOPE STREQUAL "library")
     list(SORT exported)
     if(NOT exported STREQUAL EXPORTS)
         problem("exports are [${exported}], not [${EXPORTS}]")
+    endif()
+    if(WINDOWS)
+        # Ordinals 1 to 4, one slot each, as GNU ld writes them.
+        execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE raw_headers)
+        if(NOT raw_headers MATCHES "Ordinal Base[ \t]+1\n")
+            problem("its export table's ordinal base is not 1")
+        endif()
+        # From objdump's own text: a CMake list of its lines would join
+        # those that hold brackets.
+        string(REGEX MATCHALL "\n\t\\[ *[0-9]+\\] \\+base" slots "${raw_headers}")
+        list(LENGTH slots slot_count)
+        list(LENGTH EXPORTS export_count)
+        if(NOT slot_count EQUAL export_count)
+            problem("its export address table has ${slot_count} slots for ${export_count} exports")
+        endif()
+        # The build's time stamp in the file header and in the export
+        # directory, where TIME_STAMP gives it.
+        if(DEFINED TIME_STAMP)
+            math(EXPR expected "${TIME_STAMP}" OUTPUT_FORMAT HEXADECIMAL)
+            string(REGEX REPLACE "^0x" "" expected "${expected}")
+            file(READ ${LIBRARY} lfanew OFFSET 60 LIMIT 4 HEX)
+            string(REGEX REPLACE "(..)(..)(..)(..)" "\\4\\3\\2\\1" lfanew "${lfanew}")
+            math(EXPR at "0x${lfanew} + 8")
+            file(READ ${LIBRARY} stamp OFFSET ${at} LIMIT 4 HEX)
+            string(REGEX REPLACE "(..)(..)(..)(..)" "\\4\\3\\2\\1" stamp "${stamp}")
+            string(REGEX REPLACE "^0+" "" stamp "${stamp}")
+            string(REGEX REPLACE "^0+" "" expected "${expected}")
+            if(NOT stamp STREQUAL expected)
+                problem("its header's time stamp is 0x${stamp}, not the build's 0x${expected}")
+            endif()
+            if(NOT raw_headers MATCHES "Time/Date stamp[ \t]+0*${expected}\n")
+                problem("its export directory's time stamp is not the build's 0x${expected}")
+            endif()
+        endif()
     endif()
     foreach(library IN LISTS imported)
         if(NOT library IN_LIST allowed_imports)

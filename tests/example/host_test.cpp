@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "child_process.h"
@@ -15,8 +16,10 @@ namespace {
 
 #if defined(_WIN32)
 const char *const HOST_PROGRAM = "kelvraHelper_host_example.exe";
+const char *const HELPER_LIBRARY = "kelvraHelper.dll";
 #else
 const char *const HOST_PROGRAM = "kelvraHelper_host_example";
+const char *const HELPER_LIBRARY = "libkelvraHelper.so";
 #endif
 
 constexpr std::size_t FRAMES = 3000;
@@ -87,6 +90,64 @@ TEST(ExampleHost, BoostsAMonoFile) {
     WavData output;
     ASSERT_TRUE(readWav("out.wav", output));
     EXPECT_EQ(output.samples, scaled(input, 1, -0.5, 0.0));
+}
+
+// Where a host finds "system/": beside its own executable first, then from
+// the working folder (the tests above run the host from build/bin, which
+// has no "system/", in a working folder that has one). The host and its
+// library copied into an app folder, run from a working folder elsewhere.
+class ExampleHostInItsOwnFolder : public testing::Test {
+protected:
+    ScratchFolder folder;
+    const std::filesystem::path app = folder.path("app");
+    const std::string stereo = folder.path("stereo.wav");
+    const std::vector<std::int16_t> input = evenRamp(FRAMES, 2);
+
+    void SetUp() override {
+        writeAudioFile(stereo, 2, input);
+        std::filesystem::create_directories(app / "system");
+        for (const char *file : {HOST_PROGRAM, HELPER_LIBRARY})
+            std::filesystem::copy_file(executableFolder() + "/" + file, app / file);
+    }
+    void standInTo(const std::filesystem::path &system, const char *addOnFolder) const {
+        const std::filesystem::path standIns = std::filesystem::path(executableFolder()) / "standin";
+        std::filesystem::copy_file(standIns / "full" / std::filesystem::path(CORE_LIBRARY).filename(),
+                                   system / std::filesystem::path(CORE_LIBRARY).filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(standIns / addOnFolder / std::filesystem::path(ADD_ON_LIBRARY).filename(),
+                                   system / std::filesystem::path(ADD_ON_LIBRARY).filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    ProcessResult run() const { return runProgram((app / HOST_PROGRAM).string(), {stereo, "50", "0", "out.wav"}); }
+};
+
+TEST_F(ExampleHostInItsOwnFolder, BindsTheLibrariesBesideItsExecutableFromAnotherWorkingFolder) {
+    standInTo(app / "system", "full");
+    const ProcessResult result = run();
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    WavData output;
+    ASSERT_TRUE(readWav("out.wav", output));
+    EXPECT_EQ(output.samples, scaled(input, 2, 0.5, 0.0));
+}
+
+TEST_F(ExampleHostInItsOwnFolder, PrefersTheLibrariesBesideItsExecutableToTheWorkingFolders) {
+    // Beside the program whole libraries, in the working folder an add-on
+    // without its entry point, which would leave the helper unbound: the
+    // program's folder is looked in first.
+    standInTo(app / "system", "full");
+    std::filesystem::create_directories("system");
+    standInTo("system", "lacking-BASS_FX_TempoCreate");
+    const ProcessResult result = run();
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    WavData output;
+    ASSERT_TRUE(readWav("out.wav", output));
+    EXPECT_EQ(output.samples, scaled(input, 2, 0.5, 0.0));
+}
+
+TEST_F(ExampleHostInItsOwnFolder, FindsNoAudioLibraryWhereNeitherFolderHasOne) {
+    const ProcessResult result = run();
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_NE(result.err.find("error: cannot load the audio library"), std::string::npos) << result.err;
 }
 
 struct BadInput {

@@ -43,6 +43,19 @@ add_package_check(package_test
     -P ${package_dir}/check_package.cmake
 )
 
+# The package of a cross build refuses a build for this machine, naming
+# both platforms.
+if(CMAKE_CROSSCOMPILING)
+    add_package_check(wrong_platform_test
+        -DBUILD_DIR=${PROJECT_BINARY_DIR}
+        -DSOURCE_DIR=${package_dir}/consumer
+        -DGENERATOR=${CMAKE_GENERATOR}
+        -DPLATFORM=${KELVRA_PLATFORM}
+        -DHOST_PLATFORM=linux-${CMAKE_HOST_SYSTEM_PROCESSOR}
+        -P ${package_dir}/check_wrong_platform.cmake
+    )
+endif()
+
 add_test(NAME subproject_test COMMAND ${CMAKE_COMMAND}
     -DPROJECT_SOURCE=${PROJECT_SOURCE_DIR}
     -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/subproject_test

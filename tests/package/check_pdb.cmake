@@ -5,7 +5,8 @@
 # with the PDB beside it, names the setter and a stereo DSP function at
 # addresses inside them (taken from the build's unstripped DLL: its symbol
 # table, or with DWARFDUMP its DWARF, as lld's images have no symbol table
-# when they name a PDB).
+# when they name a PDB); with DWARFDUMP the debug archive's DWARF file names
+# them too, as the packaged README says to ask it.
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DBUILT_LIBRARY=... -DNM=... -DREADOBJ=... -DPDBUTIL=...
 #         -DSYMBOLIZER=... [-DDWARFDUMP=...] -P check_pdb.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
@@ -95,6 +96,16 @@ foreach(line IN LISTS symbols)
                 message(FATAL_ERROR "llvm-symbolizer names ${address} \"${named}\", not ${name}")
             endif()
             message(STATUS "${address} is ${named}, by the PDB")
+            # The DWARF file's lookup, with the entries that hold the
+            # address, names the function as the one subprogram among them
+            # (the innermost entry alone is an inlined helper).
+            if(DWARFDUMP)
+                run(${DWARFDUMP} --lookup=${address} --show-parents ${package}/bin/kelvraHelper.dll.debug)
+                if(NOT last_output MATCHES "DW_TAG_subprogram\n([ \t]+DW_AT_[^\n]*\n)*[ \t]+DW_AT_name\t\\(\"${name}\"\\)")
+                    message(FATAL_ERROR "llvm-dwarfdump --lookup --show-parents does not name ${name} at ${address}:\n${last_output}")
+                endif()
+                message(STATUS "${address} is ${name}, by the DWARF file")
+            endif()
             math(EXPR found "${found} + 1")
         endif()
     endif()
