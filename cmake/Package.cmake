@@ -52,6 +52,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md D
     COMPONENT library)
 install(FILES ${PROJECT_SOURCE_DIR}/doc/host-authors.md DESTINATION ${KELVRA_DOC_DIR} RENAME README.md
     COMPONENT library)
+# The hosts in other languages: C# (P/Invoke) and Python (ctypes).
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/bindings/ DESTINATION ${KELVRA_DOC_DIR}/bindings COMPONENT library
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 # Both archives name the commit they were built from.
 foreach(component library debug)
     install(FILES ${KELVRA_BUILD_INFO_DIR}/BUILD-INFO DESTINATION ${KELVRA_DOC_DIR} COMPONENT ${component})

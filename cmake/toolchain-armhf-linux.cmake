@@ -7,6 +7,12 @@ set(KELVRA_ARMHF_SYSROOT /usr/arm-linux-gnueabihf)
 
 set(CMAKE_C_COMPILER arm-linux-gnueabihf-gcc)
 set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)
+# GCC notes that it passes some C++ types (the C++ library's iterators among
+# them) otherwise than GCC before 7.1 did: a concern only where code of both
+# is linked together, which nothing here is, and the library's exports
+# pass integers and pointers alone. The notes would hide real warnings.
+set(CMAKE_C_FLAGS_INIT "-Wno-psabi")
+set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")
 
 # Appended, so that a host's own prefixes passed in CMAKE_FIND_ROOT_PATH stay.
 list(APPEND CMAKE_FIND_ROOT_PATH ${KELVRA_ARMHF_SYSROOT})

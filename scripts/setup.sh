@@ -7,12 +7,12 @@
 # compilers for 64-bit ARM, 32-bit ARM (armhf) and 32-bit x86 Linux with
 # qemu-user to run the ARM programs, Debian's i386 C and C++ runtimes (with
 # the C library's debug symbols, which valgrind needs) to run the i686 ones,
-# strip-nondeterminism for the release archives, and Python for the ARM
-# speed model.
+# strip-nondeterminism for the release archives, Python for the ARM speed
+# model and the Python host, and Mono for the C# host.
 set -euo pipefail
 
 packages=(
-    cmake ninja-build pkg-config g++ googletest libgtest-dev valgrind python3
+    cmake ninja-build pkg-config g++ googletest libgtest-dev valgrind python3 mono-devel
     g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine32:i386 wine64 strip-nondeterminism

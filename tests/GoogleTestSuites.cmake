@@ -146,6 +146,15 @@ add_custom_command(OUTPUT ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/kelvraHelper.symbols
     DEPENDS kelvraHelper
     COMMENT "Listing the symbols of the built library for attached_path_test")
 add_custom_target(kelvraHelper_symbols DEPENDS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/kelvraHelper.symbols)
+# Windows: file names outside the ANSI code page, by the short name and, in a
+# program with the UTF-8 active code page in its manifest, by UTF-8.
+if(WIN32)
+    add_helper_test(file_name_test library/file_name_test.cpp)
+    add_executable(file_name_test_utf8 library/file_name_test.cpp library/utf8_code_page.rc)
+    target_link_libraries(file_name_test_utf8 PRIVATE kelvraHelper_test_support)
+    target_compile_definitions(file_name_test_utf8 PRIVATE KELVRA_UTF8_ACTIVE_CODE_PAGE)
+    add_test(NAME file_name_test/utf8_code_page COMMAND file_name_test_utf8)
+endif()
 add_helper_test(attached_path_test library/attached_path_test.cpp)
 target_link_libraries(attached_path_test PRIVATE kelvraHelper_test_processor)
 add_dependencies(attached_path_test kelvraHelper_symbols)
@@ -174,6 +183,39 @@ if(TARGET kelvraHelper_host_example)
     if(CMAKE_CROSSCOMPILING_EMULATOR AND NOT WIN32)
         set_tests_properties(host_test PROPERTIES ENVIRONMENT "KELVRA_CHILD_EMULATOR=${KELVRA_EMULATOR}")
     endif()
+endif()
+
+# The hosts in other languages (bindings/): C# on Mono and Python on ctypes,
+# run on this build's library on a Linux machine's own build (Mono is for
+# it, and the hosts load the library by its name). A tool that is missing
+# shows its test as skipped.
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND NOT KELVRA_SANITIZED)
+    add_executable(binding_host_test example/binding_host_test.cpp)  # run per language below
+    target_link_libraries(binding_host_test PRIVATE kelvraHelper_test_support)
+    find_program(KELVRA_MCS mcs)
+    find_program(KELVRA_MONO mono)
+    find_program(KELVRA_PYTHON NAMES python3)
+    set(csharp_host ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/BoostHost.exe)
+    set(csharp_command "")
+    if(KELVRA_MCS AND KELVRA_MONO)
+        add_custom_command(OUTPUT ${csharp_host}
+            COMMAND ${KELVRA_MCS} -nologo -warnaserror -out:${csharp_host}
+                ${PROJECT_SOURCE_DIR}/bindings/csharp/KelvraHelper.cs ${PROJECT_SOURCE_DIR}/bindings/csharp/BoostHost.cs
+            DEPENDS ${PROJECT_SOURCE_DIR}/bindings/csharp/KelvraHelper.cs ${PROJECT_SOURCE_DIR}/bindings/csharp/BoostHost.cs
+            COMMENT "Compiling the C# host with Mono"
+            VERBATIM)
+        add_custom_target(kelvraHelper_csharp_host ALL DEPENDS ${csharp_host})
+        set(csharp_command "${KELVRA_MONO}|${csharp_host}")
+    endif()
+    set(python_command "")
+    if(KELVRA_PYTHON)
+        set(python_command "${KELVRA_PYTHON}|${PROJECT_SOURCE_DIR}/bindings/python/boost_host.py")
+    endif()
+    foreach(language csharp python)
+        add_test(NAME binding_host_test/${language} COMMAND binding_host_test)
+        set_tests_properties(binding_host_test/${language} PROPERTIES SKIP_RETURN_CODE ${KELVRA_SKIPPED_EXIT_CODE}
+            ENVIRONMENT "KELVRA_HOST_COMMAND=${${language}_command};LD_LIBRARY_PATH=${CMAKE_RUNTIME_OUTPUT_DIRECTORY};PYTHONDONTWRITEBYTECODE=1")
+    endforeach()
 endif()
 
 add_helper_test(header_test artifact/header_test.cpp)

@@ -1,8 +1,13 @@
 // Binding the vendor libraries, on the built library loaded as a host does.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <iostream>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include "dynamic_library.h"
 #include "helper_library.h"
@@ -80,6 +85,37 @@ TEST_F(BindingTest, MissingAddOnLeavesTheModuleUnboundUntilItIsThere) {
     EXPECT_TRUE(standIn.calls().empty()) << "an unbound module called the audio library";
 
     folder.addAddOn();
+    helper.initialize();
+    const std::uint32_t stream = helper.loadFile("stereo.wav");
+    EXPECT_NE(stream, 0u);
+    EXPECT_EQ(helper.getLoadedFileChannels(), 2);
+    standIn.freeStream(stream);
+}
+
+// A wrong vendor library put right while the host runs, as the packaged
+// README tells: the failed bind keeps the wrong library loaded until the
+// next kelvraHelper_initialize, so that on Windows it cannot be replaced in
+// place (and on Linux must not be: rewriting a loaded library rewrites it
+// under the process); renamed away, with the right one copied in its place,
+// the next call binds.
+TEST_F(BindingTest, AWrongLibraryIsPutRightByRenamingItAwayThenCopying) {
+    folder.addCore();
+    folder.addAddOn("BASS_FX_TempoCreate");
+    writeAudioFile("stereo.wav", 2, evenRamp(16, 2));
+    StandInClient standIn;
+    HelperLibrary helper;
+    helper.initialize();
+    EXPECT_EQ(helper.loadFile("stereo.wav"), 0u);
+    EXPECT_TRUE(isLibraryLoaded(ADD_ON_LIBRARY)) << "the failed bind gave the wrong library back";
+
+    const std::string right = ScratchFolder::builtStandIn(ADD_ON_LIBRARY), fresh = std::string(ADD_ON_LIBRARY) + ".new";
+    std::filesystem::copy_file(right, fresh);
+#if defined(_WIN32)
+    EXPECT_FALSE(MoveFileExA(fresh.c_str(), ADD_ON_LIBRARY, MOVEFILE_REPLACE_EXISTING))
+        << "a loaded DLL was replaced in place";
+#endif
+    std::filesystem::rename(ADD_ON_LIBRARY, std::string(ADD_ON_LIBRARY) + ".wrong");
+    std::filesystem::rename(fresh, ADD_ON_LIBRARY);
     helper.initialize();
     const std::uint32_t stream = helper.loadFile("stereo.wav");
     EXPECT_NE(stream, 0u);

@@ -148,6 +148,18 @@ if(TARGET kelvraHelper_host_example)
     )
 endif()
 
+# The hosts in other languages, as the release archive ships them, on the
+# archive's library (where the build runs them on its own).
+if(TARGET binding_host_test AND KELVRA_MCS AND KELVRA_MONO AND KELVRA_PYTHON)
+    add_test(NAME archive_binding_host_test COMMAND ${CMAKE_COMMAND}
+        -DBUILD_DIR=${PROJECT_BINARY_DIR}
+        -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/archive_binding_host_test
+        -DTEST_PROGRAM=$<TARGET_FILE:binding_host_test>
+        -DMCS=${KELVRA_MCS} -DMONO=${KELVRA_MONO} -DPYTHON=${KELVRA_PYTHON}
+        -P ${package_dir}/check_archive_bindings.cmake
+    )
+endif()
+
 # The Windows debug archive's PDB resolves addresses in the packaged DLL.
 if(WIN32 AND KELVRA_PDB_FILE)
     find_program(KELVRA_LLVM_PDBUTIL NAMES llvm-pdbutil-14 llvm-pdbutil REQUIRED)

@@ -47,6 +47,13 @@ if(NOT last_output MATCHES "\\.debug_info")
     message(FATAL_ERROR "${library}.debug holds no debug information")
 endif()
 
+# The stand-in of the audio library is for tests: no file of the package
+# bears a name the host would load as the real one.
+file(GLOB_RECURSE audio_libraries RELATIVE ${prefix} ${prefix}/*bass*)
+if(audio_libraries)
+    message(FATAL_ERROR "the package holds files by the audio library's names: ${audio_libraries}")
+endif()
+
 check_readme_paths(${prefix} "${WINDOWS}" ${VERSION})
 check_readme_checksums(${prefix})
 if(NOT WINDOWS)

@@ -45,16 +45,18 @@ ScratchFolder::~ScratchFolder() {
     fs::remove_all(folder_, ignored);
 }
 
-void ScratchFolder::copyStandIn(const char *lacking, const char *library) {
-    const fs::path file = fs::path(library).filename();
+std::string ScratchFolder::builtStandIn(const char *library, const char *lacking) {
     const std::string variant = lacking ? std::string("lacking-") + lacking : "full";
+    return (fs::path(executableFolder()) / "standin" / variant / fs::path(library).filename()).string();
+}
+
+void ScratchFolder::copyStandIn(const char *lacking, const char *library) {
     // A new file renamed into place: rewriting a library in place would also
     // rewrite it under every process that has it loaded, undoing the loader's
     // relocations there (a call through its PLT then jumps to an
     // unrelocated address).
     const fs::path target = folder_ / library, fresh = target.string() + ".new";
-    fs::copy_file(fs::path(executableFolder()) / "standin" / variant / file, fresh,
-                  fs::copy_options::overwrite_existing);
+    fs::copy_file(builtStandIn(library, lacking), fresh, fs::copy_options::overwrite_existing);
     fs::rename(fresh, target);
 }
 

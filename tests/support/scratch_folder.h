@@ -27,6 +27,9 @@ public:
     void addAddOn(const char *lacking = nullptr);
 
     std::string path(const std::string &name) const { return (folder_ / name).string(); }
+    // The built stand-in of a library (CORE_LIBRARY or ADD_ON_LIBRARY), or
+    // the one built without the lacking entry point.
+    static std::string builtStandIn(const char *library, const char *lacking = nullptr);
 
 private:
     void copyStandIn(const char *lacking, const char *library);
