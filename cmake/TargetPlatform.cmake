@@ -42,17 +42,13 @@ if(WIN32)
     # Link the compiler's runtime into every binary: user machines have no
     # libgcc, libstdc++ or libwinpthread DLL.
     target_link_options(kelvraHelper_build_settings INTERFACE "$<$<CXX_COMPILER_ID:GNU>:-static>")
-    if(CMAKE_CROSSCOMPILING AND KELVRA_PLATFORM STREQUAL "win-arm64")
-        # ARM64 Windows programs run under Wine for ARM64 in an emulated
-        # arm64 root (scripts/setup-wine-arm64.sh makes it).
-        set(KELVRA_WINE_PREFIX ${PROJECT_BINARY_DIR}/wineprefix)
-        set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/wine-arm64-run.sh ${KELVRA_WINE_PREFIX})
-    elseif(CMAKE_CROSSCOMPILING)
-        # Windows programs of the build run under Wine, in a prefix of the
-        # build's own made for this architecture.
+    if(CMAKE_CROSSCOMPILING)
+        # Windows programs of the build run under Wine (for ARM64 in an
+        # emulated arm64 root that scripts/setup-wine-arm64.sh makes), in a
+        # prefix of the build's own made for this architecture.
         set(KELVRA_WINE_PREFIX ${PROJECT_BINARY_DIR}/wineprefix)
         set(CMAKE_CROSSCOMPILING_EMULATOR
-            ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh ${KELVRA_PLATFORM} ${KELVRA_WINE_PREFIX})
+            ${PROJECT_SOURCE_DIR}/cmake/wine.sh ${KELVRA_PLATFORM} ${KELVRA_WINE_PREFIX})
     endif()
 else()
     # Unique symbols would keep a library from ever being unloaded.

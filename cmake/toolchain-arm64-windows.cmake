@@ -1,11 +1,10 @@
 # Cross-compiling for 64-bit ARM Windows with Debian's clang and lld. Debian
 # has no C or C++ runtime for this target, and the library needs none: C++
-# is compiled against clang's own headers, mingw-w64's CPU-independent
-# Windows headers and the C++ headers of Debian's mingw-w64 GCC (used for
-# what they define inline alone: nothing of the C++ library is linked), and
-# linked with -nostdlib against import libraries of the system DLLs that
-# the build makes itself (cmake/arm64-windows/). The programs of the build
-# run under Wine for ARM64 in an emulated arm64 root (cmake/wine-arm64-run.sh).
+# is compiled against clang's own headers and mingw-w64's CPU-independent
+# Windows and C headers, with no C++ library header, and linked with
+# -nostdlib against import libraries of the system DLLs that the build
+# makes itself (cmake/arm64-windows/). The programs of the build run under
+# Wine for ARM64 in an emulated arm64 root (cmake/wine.sh).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR ARM64)
 set(KELVRA_WINDOWS_TRIPLE aarch64-w64-windows-gnu)
@@ -21,15 +20,16 @@ set(CMAKE_RC_COMPILER llvm-windres-14)
 set(CMAKE_RC_FLAGS_INIT "--target=aarch64-w64-mingw32 -I/usr/share/mingw-w64/include")
 
 set(kelvra_mingw_headers /usr/share/mingw-w64/include)
-set(kelvra_cxx_headers /usr/lib/gcc/x86_64-w64-mingw32/12-posix/include/c++)
 # C's stdio as msvcrt.dll has it (not mingw-w64's own, which is in its
-# runtime); C++ without exceptions, RTTI or guarded statics, all of which
-# need the C++ runtime; and no global object that needs a constructor,
-# since nothing would run it.
+# runtime); C++ with no C++ library headers at all (the code built here
+# includes only C headers: an x86 library's headers would describe another
+# platform), without exceptions, RTTI or guarded statics, all of which need
+# the C++ runtime; and no global object that needs a constructor, since
+# nothing would run it. (-nostdinc++ goes to the linker too, which says so.)
 set(kelvra_common_flags "-D__USE_MINGW_ANSI_STDIO=0 -isystem ${kelvra_mingw_headers}")
 set(CMAKE_C_FLAGS_INIT "${kelvra_common_flags}")
 set(CMAKE_CXX_FLAGS_INIT
-    "-nostdinc++ -Wno-unused-command-line-argument -isystem ${kelvra_cxx_headers} -isystem ${kelvra_cxx_headers}/x86_64-w64-mingw32 ${kelvra_common_flags} -fno-exceptions -fno-rtti -fno-threadsafe-statics -Werror=global-constructors")
+    "-nostdinc++ -Wno-unused-command-line-argument ${kelvra_common_flags} -fno-exceptions -fno-rtti -fno-threadsafe-statics -Werror=global-constructors")
 foreach(kind EXE SHARED MODULE)
     set(CMAKE_${kind}_LINKER_FLAGS_INIT "-fuse-ld=lld -nostdlib")
 endforeach()

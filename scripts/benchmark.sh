@@ -1,22 +1,19 @@
 #!/usr/bin/env bash
-# Builds and runs the boost benchmark for one x86 target, the Windows ones
-# under Wine, or the model of the boost's speed for an ARM target (llvm-mca
-# on the built library's loops, benchmarks/arm_model.py):
-#   bash scripts/benchmark.sh native|win32|win64|linux-i686 [ROUNDS]
-#   bash scripts/benchmark.sh linux-aarch64|linux-armhf|win-arm64
+# Builds and runs the boost's speed check for one target that
+# CMakePresets.json gives the role "benchmark" (cmake/targets.cmake): on x86
+# the benchmark, measured on this machine (the Windows builds under Wine),
+# on ARM the model of the built library's loops (llvm-mca,
+# benchmarks/arm_model.py). Both are the build's kelvraHelper_run_benchmark.
+#   bash scripts/benchmark.sh [PRESET [ROUNDS]]     PRESET native by default
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-native}
-shift || true
+rounds=${2:-}
 bash scripts/setup.sh
-cmake --preset "$preset" >/dev/null
-case "$preset" in
-linux-aarch64 | linux-armhf | win-arm64)
-    exec cmake --build --preset "$preset" --target kelvraHelper_arm_model ;;
-esac
-cmake --build --preset "$preset" --target kelvraHelper_benchmark
-case "$preset" in
-win32 | win64)
-    exec cmake/wine-run.sh "$preset" "build/$preset/wineprefix" "build/$preset/bin/kelvraHelper_benchmark.exe" "$@" ;;
-*) exec "build/$preset/bin/kelvraHelper_benchmark" "$@" ;;
-esac
+if ! grep -qx -- "$preset" <(cmake -DROLE=benchmark -P cmake/targets.cmake); then
+    echo "benchmark.sh: no benchmark for \"$preset\"; the targets with one:" \
+        $(cmake -DROLE=benchmark -P cmake/targets.cmake) >&2
+    exit 2
+fi
+cmake --preset "$preset" -DKELVRA_BENCHMARK_ROUNDS="$rounds" >/dev/null
+exec cmake --build --preset "$preset" --target kelvraHelper_run_benchmark

@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# Builds the release of every target and writes its archives to dist/ (or the
-# folder given), with SHA256SUMS over them:
-#   kelvraHelper-<version>-win32.zip, -win64.zip, -win-arm64.zip, -linux-x86_64.tar.gz,
-#   -linux-aarch64.tar.gz, -linux-armhf.tar.gz, -linux-i686.tar.gz
-#   and the same names with -debug: the debug files.
+# Builds the release of every target that CMakePresets.json gives the role
+# "release" (cmake/targets.cmake) and writes its archives to dist/ (or the
+# folder given), with SHA256SUMS over them: kelvraHelper-<version>-<platform>
+# .zip for Windows, .tar.gz for Linux (win32, win64, win-arm64, linux-x86_64,
+# linux-aarch64, linux-armhf, linux-i686), and the same names with -debug:
+# the debug files. Each target's build folder is kept as
+# build/release-<preset>, its archives in its release/ folder.
 # The bytes depend only on the source: time stamps come from SOURCE_DATE_EPOCH
 # when it is set, else from the commit time of HEAD, else 0.
 #   bash scripts/release.sh [OUT_DIR]
+#   bash scripts/release.sh --list    the targets it would pack, "release <preset>" a line
 set -euo pipefail
 shopt -s nullglob
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+# CMake reads the presets; on a fresh machine the setup installs it first.
+[ "${1:-}" = --list ] || bash scripts/setup.sh
+targets=$(cmake -DROLE=release -P cmake/targets.cmake)
+if [ "${1:-}" = --list ]; then
+    printf 'release %s\n' $targets
+    exit 0
+fi
 
 out=$(realpath -m "${1:-dist}")
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
@@ -41,7 +50,7 @@ mkdir -p "$out"
 # kept as build/release-<target> of the clone.
 building=""
 trap '[ -n "$building" ] && rm -rf "$building"' EXIT
-for target in native win32 win64 win-arm64 linux-aarch64 linux-armhf linux-i686; do
+for target in $targets; do
     build=$(mktemp -d /tmp/kelvraHelper-release.XXXXXXXXXX)
     building=$build
     echo "=== $target"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what the win-arm64 tests run on: Debian's arm64 Wine in an arm64
 # root of its own, run by qemu-aarch64 through binfmt_misc
-# (cmake/wine-arm64-run.sh runs the programs there). Touches no more of the
+# (cmake/wine.sh runs the programs there). Touches no more of the
 # machine than it needs: qemu-user-static and mmdebstrap from the machine's
 # own apt sources, binfmt_misc mounted if it is not, the aarch64 interpreter
 # alone registered, and the root in a cache folder

@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
-# Runs every test on every target: the native suite, the native suite under
-# AddressSanitizer with UndefinedBehaviorSanitizer, the concurrency tests
-# under ThreadSanitizer, the 32- and 64-bit Windows suites under Wine, the
-# 64-bit ARM Windows suite under arm64 Wine through qemu-aarch64
-# (scripts/setup-wine-arm64.sh sets it up), the 64- and 32-bit ARM Linux
-# suites under qemu-user and the 32-bit x86 Linux suite natively.
+# Builds and runs every test on every target that CMakePresets.json gives
+# the role "test" (cmake/targets.cmake): the native suite, under the
+# sanitizers, the Windows suites under Wine, the ARM suites under qemu, ...
+# A target's "setup" script runs first (the arm64 Wine root for win-arm64);
+# where it fails, that target's suite fails, saying why.
 # Exits non-zero when any build or test fails.
+#   bash scripts/test.sh           build and test
+#   bash scripts/test.sh --list    the targets it would test, "test <preset>" a line
 set -uo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh || exit 1
+# CMake reads the presets; on a fresh machine the setup installs it first.
+[ "${1:-}" = --list ] || bash scripts/setup.sh || exit 1
+presets=$(cmake -DROLE=test -P cmake/targets.cmake) || exit 1
+if [ "${1:-}" = --list ]; then
+    printf 'test %s\n' $presets
+    exit 0
+fi
 
-presets=(native native-asan native-tsan win32 win64 win-arm64 linux-aarch64 linux-armhf linux-i686)
 failed=()
-for preset in "${presets[@]}"; do
+for preset in $presets; do
     echo "=== $preset"
-    # Where arm64 Wine cannot be set up, its suite fails, saying why.
-    if [ "$preset" = win-arm64 ] && ! bash scripts/setup-wine-arm64.sh; then
+    if ! setup=$(cmake -DPRESET="$preset" -P cmake/targets.cmake) || { [ -n "$setup" ] && ! bash "$setup"; }; then
         failed+=("$preset")
         continue
     fi
@@ -32,4 +37,4 @@ if [ ${#failed[@]} -ne 0 ]; then
     echo "FAILED: ${failed[*]}" >&2
     exit 1
 fi
-echo "all tests passed on ${presets[*]}"
+echo "all tests passed on" $presets

@@ -6,11 +6,11 @@
 // Static storage: every entry point and the channel count start null and 0
 // when the library is loaded; attach sets the rest. The portable path holds
 // until then, so that no boost is ever without DSP functions.
-HelperState helperState{0, nullptr, nullptr, {}, {boostword::UNITY}, 0, &PORTABLE_BOOST_PATH};
+HelperState helperState{0, nullptr, nullptr, {}, BoostFactors{boostword::UNITY}, 0, &PORTABLE_BOOST_PATH};
 
 void helperProcessAttach() {
     helperState.initialized = 0;
-    helperState.channelBoosts.store(boostword::UNITY, std::memory_order_relaxed);
+    helperState.channelBoosts.store(boostword::UNITY);
     helperState.bassModule = nullptr;
     helperState.bassFxModule = nullptr;
     helperState.boostPath = &chooseBoostPath(cpuFeatures());

@@ -5,8 +5,7 @@
 // else.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
+#include <stdint.h>
 
 #include "platform.h"
 #include "vendor_api.h"
@@ -16,34 +15,46 @@
 // low half, that of secondChannelBoost in the high half. The setter writes
 // the word whole and the DSP functions read it whole, so that every frame is
 // boosted by the two factors of one setting and a changed word is itself the
-// news of a new setting. Lock-free on every target: SSE2's movq on 32-bit
-// x86, ldrexd and strexd on ARMv7.
-using BoostFactors = std::atomic<std::uint64_t>;
-static_assert(BoostFactors::is_always_lock_free, "the boost factors must be one lock-free word");
-static_assert(sizeof(BoostFactors) == 8, "the boost factors must be one 64-bit word");
+// news of a new setting. Relaxed order suffices: nothing else is published
+// with it. Lock-free on every target: SSE2's movq on 32-bit x86, ldrexd and
+// strexd on ARMv7. With the compiler's atomic builtins, as the library uses
+// no C++ library header (a target without a runtime has none of its own).
+class BoostFactors {
+public:
+    constexpr explicit BoostFactors(uint64_t word) : word_(word) {}
+    // [any thread]
+    uint64_t load() const { return __atomic_load_n(&word_, __ATOMIC_RELAXED); }
+    void store(uint64_t word) { __atomic_store_n(&word_, word, __ATOMIC_RELAXED); }
+
+private:
+    // Aligned to its size, as 32-bit x86 aligns a 64-bit integer to 4 alone.
+    alignas(8) uint64_t word_;
+};
+static_assert(__atomic_always_lock_free(sizeof(uint64_t), 0), "the boost factors must be one lock-free word");
+static_assert(sizeof(BoostFactors) == 8 && alignof(BoostFactors) == 8, "the boost factors must be one 64-bit word");
 
 // [any thread] The halves of the word, as bit patterns.
 namespace boostword {
-constexpr std::uint64_t of(std::uint32_t firstBits, std::uint32_t secondBits) {
-    return firstBits | (std::uint64_t{secondBits} << 32);
+constexpr uint64_t of(uint32_t firstBits, uint32_t secondBits) {
+    return firstBits | (uint64_t{secondBits} << 32);
 }
-constexpr std::uint32_t firstBits(std::uint64_t word) { return static_cast<std::uint32_t>(word); }
-constexpr std::uint32_t secondBits(std::uint64_t word) { return static_cast<std::uint32_t>(word >> 32); }
-constexpr std::uint32_t FLOAT_ONE = 0x3F800000u;  // bit pattern of 1.0f
+constexpr uint32_t firstBits(uint64_t word) { return static_cast<uint32_t>(word); }
+constexpr uint32_t secondBits(uint64_t word) { return static_cast<uint32_t>(word >> 32); }
+constexpr uint32_t FLOAT_ONE = 0x3F800000u;  // bit pattern of 1.0f
 // Both factors 1.0: every channel as it is.
-constexpr std::uint64_t UNITY = of(FLOAT_ONE, FLOAT_ONE);
+constexpr uint64_t UNITY = of(FLOAT_ONE, FLOAT_ONE);
 }  // namespace boostword
 
 struct BoostPath;
 
 struct HelperState {
-    std::int32_t initialized;
+    int32_t initialized;
     ModuleHandle bassModule;
     ModuleHandle bassFxModule;
     AudioApi api;
     // firstChannelBoost and secondChannelBoost (boostword above).
     BoostFactors channelBoosts;
-    std::int32_t loadedFileChannels;
+    int32_t loadedFileChannels;
     // The DSP functions that loads attach: the portable path until attach
     // chooses the fastest one this machine runs.
     const BoostPath *boostPath;

@@ -3,15 +3,15 @@
 // vendor's own header is not used.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "vendor_call.h"
 
 namespace vendor {
 
-using DWORD = std::uint32_t;
-using QWORD = std::uint64_t;
-using BOOL = std::int32_t;
+using DWORD = uint32_t;
+using QWORD = uint64_t;
+using BOOL = int32_t;
 using HSTREAM = DWORD;
 using HDSP = DWORD;
 

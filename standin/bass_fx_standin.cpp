@@ -7,7 +7,7 @@
 #include <windows.h>
 #endif
 
-extern "C" std::uint32_t StandIn_TempoCreate(std::uint32_t source, std::uint32_t flags);
+extern "C" uint32_t StandIn_TempoCreate(uint32_t source, uint32_t flags);
 extern "C" void StandIn_CountAddOnLoad();
 
 // Every load of this library into the process is counted by the core, which

@@ -4,7 +4,7 @@
 // own thread. All of them are cdecl and exported by plain name.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #if defined(_WIN32)
 #define STANDIN_EXPORT extern "C" __declspec(dllexport)
@@ -15,41 +15,41 @@
 // One call of a vendor entry point, with its arguments as received.
 struct StandInCall {
     char entryPoint[32];
-    std::uint32_t handle;  // stream or channel argument
-    std::int32_t mem;
-    std::int32_t hasFile;  // 0 when the file pointer was null
+    uint32_t handle;  // stream or channel argument
+    int32_t mem;
+    int32_t hasFile;  // 0 when the file pointer was null
     char file[260];
-    std::uint64_t offset;
-    std::uint64_t length;
-    std::uint32_t flags;
+    uint64_t offset;
+    uint64_t length;
+    uint32_t flags;
     void *proc;
     void *user;
-    std::int32_t priority;
-    std::uint32_t result;
+    int32_t priority;
+    uint32_t result;
 };
 
-using StandInCallCountFn = std::uint32_t (*)();
-using StandInGetCallFn = std::int32_t (*)(std::uint32_t index, StandInCall *call);
+using StandInCallCountFn = uint32_t (*)();
+using StandInGetCallFn = int32_t (*)(uint32_t index, StandInCall *call);
 // Every later call of the named entry point fails until fail is 0.
-using StandInFailEntryPointFn = void (*)(const char *entryPoint, std::int32_t fail);
-using StandInLiveStreamsFn = std::uint32_t (*)();
-using StandInDspCountFn = std::uint32_t (*)(std::uint32_t stream);
+using StandInFailEntryPointFn = void (*)(const char *entryPoint, int32_t fail);
+using StandInLiveStreamsFn = uint32_t (*)();
+using StandInDspCountFn = uint32_t (*)(uint32_t stream);
 // Starts playing up to maxFrames of a stream into out on a new thread, in
 // buffers of bufferFrames, running the attached DSP functions on each;
 // returns a play id, 0 if the stream cannot be played.
-using StandInStartPlayFn = std::uint32_t (*)(std::uint32_t stream, std::int16_t *out, std::uint32_t maxFrames,
-                                             std::uint32_t bufferFrames);
+using StandInStartPlayFn = uint32_t (*)(uint32_t stream, int16_t *out, uint32_t maxFrames,
+                                             uint32_t bufferFrames);
 // Waits for a play to end; returns the frames written.
-using StandInFinishPlayFn = std::uint32_t (*)(std::uint32_t play);
+using StandInFinishPlayFn = uint32_t (*)(uint32_t play);
 // DSP calls after which the stack pointer was off: a callback declared with
 // the wrong calling convention.
-using StandInConventionFaultsFn = std::uint32_t (*)();
+using StandInConventionFaultsFn = uint32_t (*)();
 
 // Times the add-on stand-in has been loaded into the process.
-using StandInAddOnLoadsFn = std::uint32_t (*)();
+using StandInAddOnLoadsFn = uint32_t (*)();
 
 // Used by the add-on stand-in, which makes tempo streams through the core.
-using StandInTempoCreateFn = std::uint32_t (*)(std::uint32_t source, std::uint32_t flags);
+using StandInTempoCreateFn = uint32_t (*)(uint32_t source, uint32_t flags);
 
 // The control functions, bound by name: find(name) gives the loaded
 // stand-in's symbol of that name, or null. For the test programs, with and

@@ -4,15 +4,15 @@
 // as a failing test instead of being mirrored by the stand-in.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "standin_call.h"
 
 namespace standin {
 
-using DWORD = std::uint32_t;
-using QWORD = std::uint64_t;
-using BOOL = std::int32_t;
+using DWORD = uint32_t;
+using QWORD = uint64_t;
+using BOOL = int32_t;
 
 constexpr DWORD STREAM_DECODE = 0x200000;
 constexpr DWORD FX_FREESOURCE = 0x10000;

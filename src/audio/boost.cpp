@@ -1,13 +1,13 @@
 // Setting the boost factors.
 #include "audio/boost.h"
 
-#include <cstring>
+#include <string.h>
 
 #include "audio/fp_control.h"
 #include "helper_state.h"
 #include "kelvraHelper.h"
 
-float boostFactorFromPercentage(std::int32_t percentage) {
+float boostFactorFromPercentage(int32_t percentage) {
     // The two roundings (the product to double, the double to float) depend
     // on the thread's floating-point control register, which hosts and
     // plug-ins change; run them in the default mode and give the caller back
@@ -23,13 +23,13 @@ float boostFactorFromPercentage(std::int32_t percentage) {
     return factor;
 }
 
-std::uint32_t boostFactorBits(float factor) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &factor, sizeof bits);
+uint32_t boostFactorBits(float factor) {
+    uint32_t bits;
+    memcpy(&bits, &factor, sizeof bits);
     return bits;
 }
 
-std::uint64_t boostFactorsWord(float first, float second) {
+uint64_t boostFactorsWord(float first, float second) {
     return boostword::of(boostFactorBits(first), boostFactorBits(second));
 }
 
@@ -38,6 +38,5 @@ extern "C" void KELVRA_HELPER_CALL kelvraHelper_audio_setBoostPercentages(int32_
     // before or this one, never half of each. Nothing else is published
     // with the word, so relaxed order suffices.
     helperState.channelBoosts.store(
-        boostFactorsWord(boostFactorFromPercentage(first), boostFactorFromPercentage(second)),
-        std::memory_order_relaxed);
+        boostFactorsWord(boostFactorFromPercentage(first), boostFactorFromPercentage(second)));
 }

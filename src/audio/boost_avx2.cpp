@@ -13,9 +13,9 @@ namespace {
 
 struct Avx2Lanes {
     using Vector = __m256i;
-    static constexpr std::size_t SAMPLES = 16;
+    static constexpr size_t SAMPLES = 16;
     // VEX-encoded instructions take unaligned memory operands.
-    static constexpr std::size_t ALIGNMENT = 1;
+    static constexpr size_t ALIGNMENT = 1;
     static constexpr bool OWN_FRACTION = false, OWN_PACK = false, EVEN_FRACTIONS = false;
 
     KELVRA_AVX2 KELVRA_ALWAYS_INLINE static Vector load(const unsigned char *at) {
@@ -28,13 +28,13 @@ struct Avx2Lanes {
         _mm_storeu_si128(reinterpret_cast<__m128i *>(at), _mm256_castsi256_si128(v));
     }
     KELVRA_AVX2 KELVRA_ALWAYS_INLINE static Vector zero() { return _mm256_setzero_si256(); }
-    KELVRA_AVX2 KELVRA_ALWAYS_INLINE static Vector pair(std::uint16_t first, std::uint16_t second) {
-        return _mm256_set1_epi32(static_cast<int>(first | (std::uint32_t{second} << 16)));
+    KELVRA_AVX2 KELVRA_ALWAYS_INLINE static Vector pair(uint16_t first, uint16_t second) {
+        return _mm256_set1_epi32(static_cast<int>(first | (uint32_t{second} << 16)));
     }
-    KELVRA_AVX2 KELVRA_ALWAYS_INLINE static Vector quad(std::uint16_t a0, std::uint16_t a1, std::uint16_t b0,
-                                                        std::uint16_t b1) {
+    KELVRA_AVX2 KELVRA_ALWAYS_INLINE static Vector quad(uint16_t a0, uint16_t a1, uint16_t b0,
+                                                        uint16_t b1) {
         return _mm256_set1_epi64x(static_cast<long long>(
-            (std::uint64_t{b0 | (std::uint32_t{b1} << 16)} << 32) | (a0 | (std::uint32_t{a1} << 16))));
+            (uint64_t{b0 | (uint32_t{b1} << 16)} << 32) | (a0 | (uint32_t{a1} << 16))));
     }
     KELVRA_AVX2 KELVRA_ALWAYS_INLINE static Vector add(Vector a, Vector b) { return _mm256_add_epi16(a, b); }
     KELVRA_AVX2 KELVRA_ALWAYS_INLINE static Vector addSaturating(Vector a, Vector b) {

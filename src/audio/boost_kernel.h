@@ -6,9 +6,9 @@
 // [audio thread] Everything here: real-time, no allocation, lock or call.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
 
 #include "compiler.h"
 #include "helper_state.h"
@@ -30,23 +30,23 @@
 
 namespace kernel {
 
-constexpr std::size_t SAMPLE_BYTES = 2;
+constexpr size_t SAMPLE_BYTES = 2;
 // The kernels read each factor afresh for every block of this many samples:
 // this is the public header's promise that playing streams follow a new
 // setting "within 8 samples" (kelvraHelper_audio_setBoostPercentages).
-constexpr std::size_t BLOCK_SAMPLES = 8;
+constexpr size_t BLOCK_SAMPLES = 8;
 
-constexpr std::uint32_t SIGN_BIT = 0x80000000u;
-constexpr std::uint32_t FLOAT_32768 = 0x47000000u;  // bit pattern of 32768.0f
+constexpr uint32_t SIGN_BIT = 0x80000000u;
+constexpr uint32_t FLOAT_32768 = 0x47000000u;  // bit pattern of 32768.0f
 
 // Both factors, read whole and relaxed, as one word (helper_state.h).
-KELVRA_ALWAYS_INLINE std::uint64_t readFactors() { return helperState.channelBoosts.load(std::memory_order_relaxed); }
+KELVRA_ALWAYS_INLINE uint64_t readFactors() { return helperState.channelBoosts.load(); }
 
 // Beyond 32768 in magnitude a factor changes no result: every non-zero
 // sample saturates there already (-1 times 32768 is -32768). Clamped, every
 // product fits in 32 bits. Done on the bit pattern, so that no
 // floating-point state is involved.
-KELVRA_ALWAYS_INLINE std::uint32_t clampFactorBits(std::uint32_t bits) {
+KELVRA_ALWAYS_INLINE uint32_t clampFactorBits(uint32_t bits) {
     return (bits & ~SIGN_BIT) > FLOAT_32768 ? (bits & SIGN_BIT) | FLOAT_32768 : bits;
 }
 
@@ -58,21 +58,21 @@ KELVRA_ALWAYS_INLINE std::uint32_t clampFactorBits(std::uint32_t bits) {
 template <unsigned CHANNELS>
 struct FactorReader {
     static_assert(CHANNELS == 1 || CHANNELS == 2, "mono or stereo");
-    std::uint64_t word;
-    std::uint32_t first;
-    std::uint32_t second;
+    uint64_t word;
+    uint32_t first;
+    uint32_t second;
 #if KELVRA_FACTORS_IN_VECTOR
     __m128i held;  // the word, in the low 64 bits
 #endif
 
-    KELVRA_ALWAYS_INLINE explicit FactorReader(std::uint64_t read) { take(read); }
+    KELVRA_ALWAYS_INLINE explicit FactorReader(uint64_t read) { take(read); }
 
     KELVRA_ALWAYS_INLINE bool changed() {
 #if KELVRA_FACTORS_IN_VECTOR
         if (CHANNELS == 1) {
             // Mono uses the first factor alone: its half of the word, at the
             // word's address (little-endian), one 32-bit load.
-            std::uint32_t now;
+            uint32_t now;
             __asm__ volatile("movl %1, %0" : "=r"(now) : "m"(helperState.channelBoosts));
             if (!KELVRA_UNLIKELY(now != first))
                 return false;
@@ -88,7 +88,7 @@ struct FactorReader {
         take(readFactors());
         return true;
 #else
-        const std::uint64_t now = readFactors();
+        const uint64_t now = readFactors();
         if (!KELVRA_UNLIKELY(CHANNELS == 2 ? now != word : boostword::firstBits(now) != first))
             return false;
         take(now);
@@ -97,7 +97,7 @@ struct FactorReader {
     }
 
 private:
-    KELVRA_ALWAYS_INLINE void take(std::uint64_t read) {
+    KELVRA_ALWAYS_INLINE void take(uint64_t read) {
         word = read;
         first = boostword::firstBits(read);
         second = CHANNELS == 2 ? boostword::secondBits(read) : first;
@@ -111,13 +111,13 @@ private:
 // A clamped factor as sign, 24-bit mantissa and shift:
 // |factor| = mantissa / 2^shift, with shift at least 8.
 struct FactorParts {
-    std::uint32_t mantissa;
-    std::uint32_t shift;
+    uint32_t mantissa;
+    uint32_t shift;
     bool negative;
 };
 
-KELVRA_ALWAYS_INLINE FactorParts factorParts(std::uint32_t clampedBits) {
-    const std::uint32_t exponent = (clampedBits >> 23) & 0xFF;
+KELVRA_ALWAYS_INLINE FactorParts factorParts(uint32_t clampedBits) {
+    const uint32_t exponent = (clampedBits >> 23) & 0xFF;
     FactorParts parts;
     parts.mantissa = (clampedBits & 0x7FFFFF) | (exponent ? 0x800000u : 0u);
     parts.shift = exponent ? 150 - exponent : 149;
@@ -128,45 +128,45 @@ KELVRA_ALWAYS_INLINE FactorParts factorParts(std::uint32_t clampedBits) {
 // sample times factor, truncated toward zero and saturated, in integers:
 // |sample| times the mantissa is exact in 64 bits, and shifting it right
 // truncates.
-KELVRA_ALWAYS_INLINE std::int16_t boostSampleExact(std::int16_t sample, std::uint32_t clampedBits) {
+KELVRA_ALWAYS_INLINE int16_t boostSampleExact(int16_t sample, uint32_t clampedBits) {
     const FactorParts factor = factorParts(clampedBits);
-    const std::uint32_t magnitude = sample < 0 ? 0u - static_cast<std::uint32_t>(sample) : static_cast<std::uint32_t>(sample);
-    const std::uint64_t product = std::uint64_t{magnitude} * factor.mantissa;
-    const std::uint64_t truncated = factor.shift < 64 ? product >> factor.shift : 0;
+    const uint32_t magnitude = sample < 0 ? 0u - static_cast<uint32_t>(sample) : static_cast<uint32_t>(sample);
+    const uint64_t product = uint64_t{magnitude} * factor.mantissa;
+    const uint64_t truncated = factor.shift < 64 ? product >> factor.shift : 0;
     if ((sample < 0) != factor.negative)
-        return truncated >= 32768 ? INT16_MIN : static_cast<std::int16_t>(-static_cast<std::int32_t>(truncated));
-    return truncated >= 32767 ? INT16_MAX : static_cast<std::int16_t>(truncated);
+        return truncated >= 32768 ? INT16_MIN : static_cast<int16_t>(-static_cast<int32_t>(truncated));
+    return truncated >= 32767 ? INT16_MAX : static_cast<int16_t>(truncated);
 }
 
 // One sample of a buffer, which may lie at any address (so it is copied
 // rather than accessed in place), times a factor.
-KELVRA_ALWAYS_INLINE void boostSampleAt(unsigned char *bytes, std::size_t i, std::uint32_t factorBits) {
-    std::int16_t sample;
-    std::memcpy(&sample, bytes + i * SAMPLE_BYTES, SAMPLE_BYTES);
+KELVRA_ALWAYS_INLINE void boostSampleAt(unsigned char *bytes, size_t i, uint32_t factorBits) {
+    int16_t sample;
+    memcpy(&sample, bytes + i * SAMPLE_BYTES, SAMPLE_BYTES);
     sample = boostSampleExact(sample, clampFactorBits(factorBits));
-    std::memcpy(bytes + i * SAMPLE_BYTES, &sample, SAMPLE_BYTES);
+    memcpy(bytes + i * SAMPLE_BYTES, &sample, SAMPLE_BYTES);
 }
 
 // Samples [from, to), one at a time, all with the factors of one word.
 template <unsigned CHANNELS>
-KELVRA_ALWAYS_INLINE void boostSamplesWith(unsigned char *bytes, std::size_t from, std::size_t to,
-                                           std::uint64_t word) {
-    for (std::size_t i = from; i < to; ++i)
+KELVRA_ALWAYS_INLINE void boostSamplesWith(unsigned char *bytes, size_t from, size_t to,
+                                           uint64_t word) {
+    for (size_t i = from; i < to; ++i)
         boostSampleAt(bytes, i, CHANNELS == 2 && i % 2 ? boostword::secondBits(word) : boostword::firstBits(word));
 }
 
 // The whole frames in samples [from, to) (from at a frame's start), one
 // sample at a time, each frame with both factors read afresh.
 template <unsigned CHANNELS>
-KELVRA_ALWAYS_INLINE void boostFramesOneByOne(unsigned char *bytes, std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; i += CHANNELS)
+KELVRA_ALWAYS_INLINE void boostFramesOneByOne(unsigned char *bytes, size_t from, size_t to) {
+    for (size_t i = from; i < to; i += CHANNELS)
         boostSamplesWith<CHANNELS>(bytes, i, i + CHANNELS, readFactors());
 }
 
 // Samples in the whole frames of a buffer of length bytes; a trailing partial
 // frame stays as it is.
 template <unsigned CHANNELS>
-constexpr std::size_t wholeFrameSamples(vendor::DWORD length) {
+constexpr size_t wholeFrameSamples(vendor::DWORD length) {
     return length / (SAMPLE_BYTES * CHANNELS) * CHANNELS;
 }
 

@@ -48,34 +48,34 @@ using namespace kernel;
 
 // One factor split for the lanes.
 struct SplitFactor {
-    std::uint16_t a, b;   // the fraction's high and low 16 bits
-    std::uint16_t whole;  // I, at most 32768
+    uint16_t a, b;   // the fraction's high and low 16 bits
+    uint16_t whole;  // I, at most 32768
     bool negative;
     bool lanes;  // the lanes hold it exactly (else one sample at a time)
 };
 
-KELVRA_ALWAYS_INLINE SplitFactor splitFactor(std::uint32_t bits) {
+KELVRA_ALWAYS_INLINE SplitFactor splitFactor(uint32_t bits) {
     const FactorParts parts = factorParts(clampFactorBits(bits));
     SplitFactor split{0, 0, 0, parts.negative, true};
-    std::uint64_t fraction = 0;  // F * 2^32
+    uint64_t fraction = 0;  // F * 2^32
     if (parts.shift >= 64) {
         split.lanes = parts.mantissa == 0;
     } else {
-        const std::uint64_t whole = parts.mantissa >> parts.shift;
-        const std::uint64_t rest = parts.mantissa - (whole << parts.shift);
+        const uint64_t whole = parts.mantissa >> parts.shift;
+        const uint64_t rest = parts.mantissa - (whole << parts.shift);
         if (parts.shift <= 32) {
             fraction = rest << (32 - parts.shift);
         } else {
             fraction = rest >> (parts.shift - 32);
             split.lanes = (fraction << (parts.shift - 32)) == rest;
         }
-        split.whole = static_cast<std::uint16_t>(whole);
+        split.whole = static_cast<uint16_t>(whole);
         // s I must fit a signed 16-bit lane for the pack form.
         if (whole > 32767 && !parts.negative)
             split.lanes = false;
     }
-    split.a = static_cast<std::uint16_t>(fraction >> 16);
-    split.b = static_cast<std::uint16_t>(fraction);
+    split.a = static_cast<uint16_t>(fraction >> 16);
+    split.b = static_cast<uint16_t>(fraction);
     return split;
 }
 
@@ -125,8 +125,8 @@ struct Constants {
 template <class L>
 KELVRA_LANES_TARGET KELVRA_ALWAYS_INLINE Constants<L> constantsOf(const SplitFactor &first,
                                                                   const SplitFactor &second) {
-    const auto signed16 = [](const SplitFactor &f, std::int32_t value) {
-        return static_cast<std::uint16_t>(f.negative ? -value : value);
+    const auto signed16 = [](const SplitFactor &f, int32_t value) {
+        return static_cast<uint16_t>(f.negative ? -value : value);
     };
     return {L::pair(first.a, second.a), L::pair(first.b, second.b),
             L::pair(first.negative ? 0xFFFF : 0, second.negative ? 0xFFFF : 0),
@@ -196,11 +196,11 @@ KELVRA_LANES_TARGET KELVRA_ALWAYS_INLINE typename L::Vector boostVector(typename
 // both; the factors after the second are read even when no vector follows
 // (the samples after the vectors read theirs one by one).
 template <class L, unsigned CHANNELS, unsigned FORM>
-KELVRA_LANES_TARGET KELVRA_ALWAYS_INLINE std::size_t boostWhileUnchanged(unsigned char *bytes, std::size_t i,
-                                                                          std::size_t samples,
+KELVRA_LANES_TARGET KELVRA_ALWAYS_INLINE size_t boostWhileUnchanged(unsigned char *bytes, size_t i,
+                                                                          size_t samples,
                                                                           const Constants<L> &constants,
                                                                           FactorReader<CHANNELS> &callersReader) {
-    constexpr std::size_t VECTOR = L::SAMPLES;
+    constexpr size_t VECTOR = L::SAMPLES;
     // The factors are read before every block of 8 samples: after the first
     // and, in a vector of two blocks, between its blocks. A wider vector
     // (AVX-512's 32 samples) would read them less often than the promise.
@@ -218,9 +218,9 @@ KELVRA_LANES_TARGET KELVRA_ALWAYS_INLINE std::size_t boostWhileUnchanged(unsigne
     // with the first block stored. The sample index of a place is worked
     // out only on the way out.
     const auto index = [bytes](const unsigned char *place) {
-        return static_cast<std::size_t>(place - bytes) / SAMPLE_BYTES;
+        return static_cast<size_t>(place - bytes) / SAMPLE_BYTES;
     };
-    constexpr std::size_t VECTOR_BYTES = VECTOR * SAMPLE_BYTES;
+    constexpr size_t VECTOR_BYTES = VECTOR * SAMPLE_BYTES;
 #define KELVRA_LANES_VECTOR(at)                                                     \
     {                                                                               \
         const typename L::Vector boosted = boostVector<L, FORM>(L::load(at), c);   \
@@ -254,9 +254,9 @@ KELVRA_LANES_TARGET KELVRA_ALWAYS_INLINE std::size_t boostWhileUnchanged(unsigne
 template <class L, unsigned CHANNELS>
 KELVRA_LANES_TARGET KELVRA_ALWAYS_INLINE void boostLanes(void *buffer, vendor::DWORD length) {
     auto *bytes = static_cast<unsigned char *>(buffer);
-    const std::size_t samples = wholeFrameSamples<CHANNELS>(length);
-    const std::uint64_t firstRead = readFactors();
-    std::size_t i = 0;
+    const size_t samples = wholeFrameSamples<CHANNELS>(length);
+    const uint64_t firstRead = readFactors();
+    size_t i = 0;
     if (L::ALIGNMENT > 1) {
         // Lanes whose loads must be aligned to fold into the instruction that
         // uses them (SSE without VEX) start at the first aligned sample, the
@@ -266,7 +266,7 @@ KELVRA_LANES_TARGET KELVRA_ALWAYS_INLINE void boostLanes(void *buffer, vendor::D
         // at an odd address, or a stereo one whose aligned samples begin in
         // the middle of a frame (neither of which an audio library hands
         // out), goes one frame at a time throughout.
-        const auto address = reinterpret_cast<std::uintptr_t>(bytes);
+        const auto address = reinterpret_cast<uintptr_t>(bytes);
         if (address % (SAMPLE_BYTES * CHANNELS)) {
             boostFramesOneByOne<CHANNELS>(bytes, 0, samples);
             return;

@@ -26,8 +26,8 @@ namespace {
 
 struct NeonLanes {
     using Vector = int16x8_t;
-    static constexpr std::size_t SAMPLES = 8;
-    static constexpr std::size_t ALIGNMENT = 1;
+    static constexpr size_t SAMPLES = 8;
+    static constexpr size_t ALIGNMENT = 1;
     static constexpr bool OWN_FRACTION = true, OWN_PACK = true, EVEN_FRACTIONS = true;
 
     KELVRA_NEON KELVRA_ALWAYS_INLINE static Vector load(const unsigned char *at) {
@@ -38,13 +38,13 @@ struct NeonLanes {
     }
     KELVRA_NEON KELVRA_ALWAYS_INLINE static void storeFirstBlock(unsigned char *at, Vector v) { store(at, v); }
     KELVRA_NEON KELVRA_ALWAYS_INLINE static Vector zero() { return vdupq_n_s16(0); }
-    KELVRA_NEON KELVRA_ALWAYS_INLINE static Vector pair(std::uint16_t first, std::uint16_t second) {
-        return vreinterpretq_s16_u32(vdupq_n_u32(first | (std::uint32_t{second} << 16)));
+    KELVRA_NEON KELVRA_ALWAYS_INLINE static Vector pair(uint16_t first, uint16_t second) {
+        return vreinterpretq_s16_u32(vdupq_n_u32(first | (uint32_t{second} << 16)));
     }
-    KELVRA_NEON KELVRA_ALWAYS_INLINE static Vector quad(std::uint16_t a0, std::uint16_t a1, std::uint16_t b0,
-                                                        std::uint16_t b1) {
-        return vreinterpretq_s16_u64(vdupq_n_u64((std::uint64_t{b0 | (std::uint32_t{b1} << 16)} << 32) |
-                                                 (a0 | (std::uint32_t{a1} << 16))));
+    KELVRA_NEON KELVRA_ALWAYS_INLINE static Vector quad(uint16_t a0, uint16_t a1, uint16_t b0,
+                                                        uint16_t b1) {
+        return vreinterpretq_s16_u64(vdupq_n_u64((uint64_t{b0 | (uint32_t{b1} << 16)} << 32) |
+                                                 (a0 | (uint32_t{a1} << 16))));
     }
     KELVRA_NEON KELVRA_ALWAYS_INLINE static Vector add(Vector a, Vector b) { return vaddq_s16(a, b); }
     KELVRA_NEON KELVRA_ALWAYS_INLINE static Vector addSaturating(Vector a, Vector b) { return vqaddq_s16(a, b); }

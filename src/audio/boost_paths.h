@@ -8,7 +8,7 @@
 // factor and the second by the second.
 #pragma once
 
-#include <cstddef>
+#include <stddef.h>
 
 #include "audio/cpu_dispatch.h"
 #include "compiler.h"
@@ -37,7 +37,7 @@ extern "C" {
 }
 
 #define BOOST_PATH(id, name, needs) +1
-constexpr std::size_t BOOST_PATH_COUNT = 0
+constexpr size_t BOOST_PATH_COUNT = 0
 #include "audio/boost_path_list.h"
     ;
 #undef BOOST_PATH

@@ -6,7 +6,7 @@
 
 namespace {
 
-void processorCpuid(std::uint32_t leaf, std::uint32_t subleaf, std::uint32_t registers[4]) {
+void processorCpuid(uint32_t leaf, uint32_t subleaf, uint32_t registers[4]) {
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
     __cpuid_count(leaf, subleaf, eax, ebx, ecx, edx);
     registers[0] = eax;
@@ -15,10 +15,10 @@ void processorCpuid(std::uint32_t leaf, std::uint32_t subleaf, std::uint32_t reg
     registers[3] = edx;
 }
 
-std::uint64_t processorXgetbv(std::uint32_t index) {
+uint64_t processorXgetbv(uint32_t index) {
     unsigned low = 0, high = 0;
     __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(index));
-    return (std::uint64_t{high} << 32) | low;
+    return (uint64_t{high} << 32) | low;
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ const CpuInstructions PROCESSOR{processorCpuid, processorXgetbv};
 
 CpuReport readCpuReport(const CpuInstructions &instructions) {
     CpuReport report{};
-    std::uint32_t registers[4] = {};
+    uint32_t registers[4] = {};
     instructions.cpuid(0, 0, registers);
     report.highestLeaf = registers[0];
     if (report.highestLeaf >= 1) {
@@ -51,8 +51,8 @@ unsigned cpuFeaturesFrom(const CpuReport &report) {
     unsigned features = report.leaf1Edx & cpuid::LEAF1_EDX_SSE2 ? CPU_SSE2 : 0u;
     if (features && (report.leaf1Ecx & cpuid::LEAF1_ECX_SSSE3))
         features |= CPU_SSSE3;
-    constexpr std::uint32_t avxBits = cpuid::LEAF1_ECX_OSXSAVE | cpuid::LEAF1_ECX_AVX;
-    constexpr std::uint64_t avxState = cpuid::XCR0_SSE_STATE | cpuid::XCR0_AVX_STATE;
+    constexpr uint32_t avxBits = cpuid::LEAF1_ECX_OSXSAVE | cpuid::LEAF1_ECX_AVX;
+    constexpr uint64_t avxState = cpuid::XCR0_SSE_STATE | cpuid::XCR0_AVX_STATE;
     // Without the OS saving the YMM state, their upper halves would be lost
     // at thread switches.
     const bool avx = (report.leaf1Ecx & avxBits) == avxBits && (report.xcr0 & avxState) == avxState;

@@ -6,7 +6,7 @@
 // decide. 64-bit ARM always has NEON.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "compiler.h"
 
@@ -31,32 +31,32 @@ constexpr unsigned BASELINE_CPU_FEATURES = 0;
 // The raw values the decision needs. Registers the processor does not
 // report, or that may not be read, are 0.
 struct CpuReport {
-    std::uint32_t highestLeaf;  // CPUID leaf 0, EAX
-    std::uint32_t leaf1Ecx;     // CPUID leaf 1, ECX
-    std::uint32_t leaf1Edx;     // CPUID leaf 1, EDX
-    std::uint32_t leaf7Ebx;     // CPUID leaf 7 sub-leaf 0, EBX; 0 when highestLeaf < 7
-    std::uint64_t xcr0;         // XGETBV(0); 0 unless leaf 1 reports OSXSAVE
+    uint32_t highestLeaf;  // CPUID leaf 0, EAX
+    uint32_t leaf1Ecx;     // CPUID leaf 1, ECX
+    uint32_t leaf1Edx;     // CPUID leaf 1, EDX
+    uint32_t leaf7Ebx;     // CPUID leaf 7 sub-leaf 0, EBX; 0 when highestLeaf < 7
+    uint64_t xcr0;         // XGETBV(0); 0 unless leaf 1 reports OSXSAVE
 };
 
 namespace cpuid {
-constexpr std::uint32_t LEAF1_EDX_SSE2 = 1u << 26;
-constexpr std::uint32_t LEAF1_ECX_SSSE3 = 1u << 9;
-constexpr std::uint32_t LEAF1_ECX_OSXSAVE = 1u << 27;  // XGETBV usable, the OS manages extended state
-constexpr std::uint32_t LEAF1_ECX_AVX = 1u << 28;
-constexpr std::uint32_t LEAF7_EBX_AVX2 = 1u << 5;
-constexpr std::uint64_t XCR0_SSE_STATE = 1u << 1;  // XMM registers saved at thread switches
-constexpr std::uint64_t XCR0_AVX_STATE = 1u << 2;  // upper halves of the YMM registers saved too
-constexpr std::uint32_t AVX2_LEAF = 7;
+constexpr uint32_t LEAF1_EDX_SSE2 = 1u << 26;
+constexpr uint32_t LEAF1_ECX_SSSE3 = 1u << 9;
+constexpr uint32_t LEAF1_ECX_OSXSAVE = 1u << 27;  // XGETBV usable, the OS manages extended state
+constexpr uint32_t LEAF1_ECX_AVX = 1u << 28;
+constexpr uint32_t LEAF7_EBX_AVX2 = 1u << 5;
+constexpr uint64_t XCR0_SSE_STATE = 1u << 1;  // XMM registers saved at thread switches
+constexpr uint64_t XCR0_AVX_STATE = 1u << 2;  // upper halves of the YMM registers saved too
+constexpr uint32_t AVX2_LEAF = 7;
 }  // namespace cpuid
 
 // The two instructions the report is read with, as functions, so that a
 // test can stand in for the processor and see what was executed.
 struct CpuInstructions {
     // EAX, EBX, ECX, EDX of CPUID with this leaf and sub-leaf.
-    void (*cpuid)(std::uint32_t leaf, std::uint32_t subleaf, std::uint32_t registers[4]);
+    void (*cpuid)(uint32_t leaf, uint32_t subleaf, uint32_t registers[4]);
     // XGETBV of this extended control register; invalid unless the OS has
     // enabled it (OSXSAVE).
-    std::uint64_t (*xgetbv)(std::uint32_t index);
+    uint64_t (*xgetbv)(uint32_t index);
 };
 // The processor's own.
 extern const CpuInstructions PROCESSOR;

@@ -7,7 +7,7 @@
 // [any thread] Everything here.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "compiler.h"
 
@@ -20,9 +20,9 @@ namespace fpcontrol {
 #if KELVRA_X86
 // Round to nearest, every exception masked, no flush to zero, no
 // denormals-are-zero, no flag set.
-constexpr std::uint32_t DEFAULT_MXCSR = 0x1F80;
+constexpr uint32_t DEFAULT_MXCSR = 0x1F80;
 struct Saved {
-    std::uint32_t mxcsr;
+    uint32_t mxcsr;
 };
 KELVRA_ALWAYS_INLINE Saved enterDefault() {
     const Saved saved{_mm_getcsr()};
@@ -38,9 +38,9 @@ KELVRA_ALWAYS_INLINE void leave(const Saved &saved) { _mm_setcsr(saved.mxcsr); }
 #elif KELVRA_AARCH64
 // Round to nearest, no flush to zero, no default NaN, no trap enabled. Read
 // and written by instruction (not by GCC's builtins, which clang lacks).
-constexpr std::uint64_t DEFAULT_FPCR = 0;
+constexpr uint64_t DEFAULT_FPCR = 0;
 struct Saved {
-    std::uint64_t fpcr, fpsr;
+    uint64_t fpcr, fpsr;
 };
 KELVRA_ALWAYS_INLINE Saved enterDefault() {
     Saved saved;
@@ -60,9 +60,9 @@ KELVRA_ALWAYS_INLINE void leave(const Saved &saved) {
 // Round to nearest, no flush to zero, no default NaN, no trap enabled, no
 // flag set, scalar operation (vector length and stride 0). FPSCR holds the
 // control bits and the flags in one register.
-constexpr std::uint32_t DEFAULT_FPSCR = 0;
+constexpr uint32_t DEFAULT_FPSCR = 0;
 struct Saved {
-    std::uint32_t fpscr;
+    uint32_t fpscr;
 };
 KELVRA_ALWAYS_INLINE Saved enterDefault() {
     Saved saved;

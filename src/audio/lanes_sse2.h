@@ -11,8 +11,8 @@
 
 #include <emmintrin.h>
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 #include "compiler.h"
 
@@ -22,9 +22,9 @@ namespace {
 
 struct Sse2Lanes {
     using Vector = __m128i;
-    static constexpr std::size_t SAMPLES = 8;
+    static constexpr size_t SAMPLES = 8;
     // Loads from aligned addresses fold into the instruction that uses them.
-    static constexpr std::size_t ALIGNMENT = 16;
+    static constexpr size_t ALIGNMENT = 16;
     // The forms as boost_lanes.h writes them.
     static constexpr bool OWN_FRACTION = false, OWN_PACK = false, EVEN_FRACTIONS = false;
 
@@ -36,13 +36,13 @@ struct Sse2Lanes {
     }
     KELVRA_SSE2 KELVRA_ALWAYS_INLINE static void storeFirstBlock(unsigned char *at, Vector v) { store(at, v); }
     KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector zero() { return _mm_setzero_si128(); }
-    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector pair(std::uint16_t first, std::uint16_t second) {
-        return _mm_set1_epi32(static_cast<int>(first | (std::uint32_t{second} << 16)));
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector pair(uint16_t first, uint16_t second) {
+        return _mm_set1_epi32(static_cast<int>(first | (uint32_t{second} << 16)));
     }
-    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector quad(std::uint16_t a0, std::uint16_t a1,
-                                                                std::uint16_t b0, std::uint16_t b1) {
-        const auto a = static_cast<int>(a0 | (std::uint32_t{a1} << 16));
-        const auto b = static_cast<int>(b0 | (std::uint32_t{b1} << 16));
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector quad(uint16_t a0, uint16_t a1,
+                                                                uint16_t b0, uint16_t b1) {
+        const auto a = static_cast<int>(a0 | (uint32_t{a1} << 16));
+        const auto b = static_cast<int>(b0 | (uint32_t{b1} << 16));
         return _mm_setr_epi32(a, b, a, b);
     }
     KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector add(Vector a, Vector b) { return _mm_add_epi16(a, b); }

@@ -42,7 +42,7 @@ extern "C" kelvraHelper_stream KELVRA_HELPER_CALL kelvraHelper_audio_loadFile(co
     info.chans = 0;
     const vendor::DWORD channels = api.BASS_ChannelGetInfo(tempo, &info) ? info.chans : 0;
     const vendor::DspProc boost = boostFor(channels);
-    helperState.loadedFileChannels = boost ? static_cast<std::int32_t>(channels) : 0;
+    helperState.loadedFileChannels = boost ? static_cast<int32_t>(channels) : 0;
 
     // A stream without its boost is never handed out as if it had one.
     if (!boost || !api.BASS_ChannelSetDSP(tempo, boost, nullptr, 0)) {

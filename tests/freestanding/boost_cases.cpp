@@ -9,18 +9,16 @@
 #include "check.h"
 #include "fp_state.h"
 #include "guarded_pages.h"
+#include "shared_cases.h"
 
 #include <windows.h>
 
 namespace {
 
-// Percentages whose factor a different rounding would change (29 %, 70 %,
-// 7 %, 1 % and 33 % lie next to a rounding boundary), with products that
-// clip or are exact, and the extremes.
-const int32_t PERCENTAGES[] = {29,  70,  7,         1,         -1,         33,          -29,   150, 300,
-                               -100, 0, 100,       INT32_MIN, INT32_MAX,  3276801,     123456789, -987654321,
-                               50,  12345, -7,     101,       99,         -150};
-constexpr size_t COUNT = sizeof PERCENTAGES / sizeof PERCENTAGES[0];
+// The settings of the every-sample and floating-point state cases.
+const int32_t (&PERCENTAGES)[cases::FP_STATE_COUNT] = cases::FP_STATE_PERCENTAGES;
+constexpr size_t COUNT = cases::FP_STATE_COUNT;
+const unsigned CHANNEL_COUNTS[] = {1u, 2u};
 
 // Every sample value, mono and in both channels of a stereo buffer, boosted
 // by the attached boosts and compared with the reference tables.
@@ -77,10 +75,7 @@ void everySample() {
 
 namespace {
 
-struct Change {
-    const char *name;
-    int32_t after[2];
-};
+using cases::Change;
 
 // A change made while a boost runs: the buffer being boosted, what it held,
 // its samples and channels, and the sample of the first channel that
@@ -132,19 +127,16 @@ void changeInsideABuffer() {
     AttachedBoosts boosts;
     if (!CHECK(boosts.ready(), "no boosts attached"))
         return;
-    constexpr int32_t BEFORE[2] = {90, 50};
+    const int32_t *const BEFORE = cases::CHANGE_BEFORE;
     constexpr size_t SAMPLES = 4u << 20, STRADDLE = 16, SOON = 32, TRIES = 20;
-    const Change changes[] = {
-        {"both channels", {-100, 0}}, {"the first channel alone", {-100, 50}}, {"the second channel alone", {90, 0}}};
     check::Array<int16_t> storage(SAMPLES + 16), input(SAMPLES), output(SAMPLES);
-    for (const Change &change : changes)
-        for (unsigned channels : {1u, 2u})
-            for (size_t offset : {0, 1, 6, 16, 30}) {
+    for (const Change &change : cases::CHANGES)
+        for (unsigned channels : CHANNEL_COUNTS)
+            for (size_t offset : cases::CHANGE_OFFSETS) {
                 unsigned char *buffer = reinterpret_cast<unsigned char *>(storage.data()) + offset;
                 const size_t samples = (SAMPLES - 16) / channels * channels;
-                // Distinct non-zero samples, so that a changed setting always shows.
                 for (size_t i = 0; i < samples; ++i)
-                    input[i] = static_cast<int16_t>((i % 2 ? -1 : 1) * static_cast<int>(1 + i % 30000));
+                    input[i] = cases::changeSample(i);
                 // A sample of the first channel, at 90 %: boosted, it always
                 // differs from its input.
                 const size_t watchedIndex = samples / 8 / channels * channels;
@@ -201,10 +193,7 @@ void changeInsideABuffer() {
 
 namespace {
 
-struct Pair {
-    int32_t first, second;
-};
-const Pair PAIRS[] = {{29, -150}, {100, 0}, {INT32_MIN, 7}, {-100, 300}};
+using cases::Pair;
 
 // Fills the pages with noise, boosts length bytes at buffer and checks every
 // byte of the pages: boosted in the whole frames, as it was everywhere
@@ -218,51 +207,46 @@ bool boostsInside(const AttachedBoosts &boosts, GuardedPages &pages, unsigned ch
     }
     boosts.helper.setBoostPercentages(pair.first, pair.second);
     boosts.forChannels(channels)(1, 2, buffer, static_cast<standin::DWORD>(length), nullptr);
-
-    const ReferenceBoost factors[2] = {ReferenceBoost(referenceFactor(pair.first)),
-                                       ReferenceBoost(referenceFactor(pair.second))};
     const size_t start = static_cast<size_t>(buffer - pages.begin());
-    const size_t boostedBytes = length / (2 * channels) * (2 * channels);
-    for (size_t i = 0; i < before.size(); ++i) {
-        unsigned char expected = before[i];
-        if (i >= start && i < start + boostedBytes) {
-            const size_t sampleStart = start + (i - start) / 2 * 2;
-            int16_t sample;
-            memcpy(&sample, &before[sampleStart], 2);
-            const int16_t boosted = factors[(sampleStart - start) / 2 % channels](sample);
-            memcpy(&expected, reinterpret_cast<const unsigned char *>(&boosted) + (i - sampleStart), 1);
-        }
-        if (!CHECK(pages.begin()[i] == expected, "%u channel(s), %u bytes at offset %u: byte %u is %u, expected %u",
-                   channels, unsigned(length), unsigned(start), unsigned(i), pages.begin()[i], expected))
-            return false;
-    }
-    return true;
+    const size_t wrong = cases::firstWrongByte(before.data(), pages.begin(), before.size(), start, length, channels, pair);
+    return CHECK(wrong == before.size(), "%u channel(s), %u bytes at offset %u: byte %u is %u, was %u", channels,
+                 unsigned(length), unsigned(start), unsigned(wrong), pages.begin()[wrong], before[wrong]);
 }
 
 }  // namespace
 
 // Buffers at every offset up to a vector apart and of every length up to
-// well beyond two blocks of 8 samples, flush against no-access pages at
-// either end: each boost reads nothing outside [buffer, buffer + length)
-// and writes nothing outside its whole frames.
+// well beyond two blocks of 8 samples and around a page, flush against
+// no-access pages at either end: each boost reads nothing outside [buffer,
+// buffer + length) and writes nothing outside its whole frames.
 void buffers() {
     AttachedBoosts boosts;
     if (!CHECK(boosts.ready(), "no boosts attached"))
         return;
     GuardedPages pages(2 * GuardedPages::pageSize());
+    const size_t page = GuardedPages::pageSize();
     uint32_t noise = 7;
     size_t tried = 0;
-    for (unsigned channels : {1u, 2u}) {
-        for (size_t length = 0; length <= 200; ++length) {
-            const Pair &pair = PAIRS[tried++ % 4];
-            if (!boostsInside(boosts, pages, channels, pages.end() - length, length, pair, noise) ||
-                !boostsInside(boosts, pages, channels, pages.begin(), length, pair, noise))
+    for (unsigned channels : CHANNEL_COUNTS) {
+        const auto atEitherEnd = [&](size_t length) {
+            const Pair &pair = cases::BOUNDS_PAIRS[tried++ % cases::BOUNDS_PAIR_COUNT];
+            return boostsInside(boosts, pages, channels, pages.end() - length, length, pair, noise) &&
+                   boostsInside(boosts, pages, channels, pages.begin(), length, pair, noise);
+        };
+        for (size_t length = 0; length <= cases::BOUNDS_SHORT; ++length)
+            if (!atEitherEnd(length))
                 return;
-        }
-        for (size_t offset = 1; offset < 64; ++offset, ++tried)
-            for (size_t length : {pages.size() - offset, size_t{8 * channels * 2 + 3}, size_t{32 * 2 + 1}})
-                if (!boostsInside(boosts, pages, channels, pages.begin() + offset, length, PAIRS[offset % 4], noise))
+        for (size_t length = page - cases::BOUNDS_AROUND_PAGE; length <= page + cases::BOUNDS_AROUND_PAGE; ++length)
+            if (!atEitherEnd(length))
+                return;
+        for (size_t offset = 1; offset < cases::BOUNDS_OFFSETS; ++offset) {
+            size_t lengths[cases::BOUNDS_LENGTHS_AT_OFFSET];
+            cases::boundsLengthsAt(offset, channels, pages.size(), lengths);
+            for (size_t k = 0; k < cases::BOUNDS_LENGTHS_AT_OFFSET; ++k, ++tried)
+                if (!boostsInside(boosts, pages, channels, pages.begin() + offset, lengths[k],
+                                  cases::BOUNDS_PAIRS[(offset + k) % cases::BOUNDS_PAIR_COUNT], noise))
                     return;
+        }
     }
     printf("%u buffers\n", unsigned(tried));
 }
@@ -280,8 +264,8 @@ void fpState() {
         return;
     const fp::State original = fp::current();
     EverySample samples;
-    char text[2][64];
-    for (bool presetFlags : {false, true})
+    const bool presets[] = {false, true};
+    for (bool presetFlags : presets)
         for (size_t index = 0; index < fp::HOSTILE_COUNT; ++index) {
             const fp::Hostile state = fp::hostileState(original, presetFlags, index);
             for (size_t i = 0; i < COUNT; ++i) {
@@ -292,9 +276,9 @@ void fpState() {
                 const fp::State after = fp::current();
                 fp::restore(original);
                 CHECK(fp::applied(before, state), "%s: not applied (%s)", state.name,
-                      (fp::describe(before, text[0]), text[0]));
+                      fp::describe(before).text);
                 if (!CHECK(after == before, "%s, %d %%: the setter changed %s to %s", state.name, first,
-                           (fp::describe(before, text[0]), text[0]), (fp::describe(after, text[1]), text[1])))
+                           fp::describe(before).text, fp::describe(after).text))
                     return;
                 // In the default state again, the boosts show the factors.
                 const size_t wrong = wrongSamples(boosts, samples, first, second);
@@ -317,9 +301,9 @@ void fpState() {
         const fp::State afterStereo = fp::current();
         fp::restore(original);
         CHECK(fp::raisedFlags(afterMono) == 0, "%s: mono raised flags: %s", state.name,
-              (fp::describe(afterMono, text[0]), text[0]));
+              fp::describe(afterMono).text);
         CHECK(fp::raisedFlags(afterStereo) == 0, "%s: stereo raised flags: %s", state.name,
-              (fp::describe(afterStereo, text[0]), text[0]));
+              fp::describe(afterStereo).text);
         const size_t wrong = samples.wrong(first, second);
         CHECK(wrong == 0, "%s, %d %% / %d %%: %u samples differ from the reference", state.name, first, second,
               unsigned(wrong));

@@ -18,12 +18,18 @@ inline size_t &failures() {
     return count;
 }
 
-// Reports a failure; returns false, so that a caller can stop.
-template <typename... Arguments>
-bool fail(const char *file, int line, const char *format, Arguments... arguments) {
+// Reports a failure; returns false, so that a caller can stop. The text
+// alone is written as it stands, with arguments it is a format.
+inline bool fail(const char *file, int line, const char *text) {
+    ++failures();
+    printf("%s:%d: FAILED: %s\n", file, line, text);
+    return false;
+}
+template <typename First, typename... Rest>
+bool fail(const char *file, int line, const char *format, First first, Rest... rest) {
     ++failures();
     printf("%s:%d: FAILED: ", file, line);
-    printf(format, arguments...);
+    printf(format, first, rest...);
     printf("\n");
     return false;
 }

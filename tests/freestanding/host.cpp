@@ -1,9 +1,9 @@
 #include "host.h"
 
-#include <stdio.h>
 #include <string.h>
 #include <windows.h>
 
+#include "fixed_text.h"
 
 namespace host {
 
@@ -22,7 +22,9 @@ void programFolder(char (&folder)[MAX_PATH]) {
 }
 
 void join(char (&to)[MAX_PATH], const char *first, const char *second, const char *third = "") {
-    snprintf(to, MAX_PATH, "%s%s%s", first, second, third);
+    FixedText<MAX_PATH> joined;
+    joined << first << second << third;
+    memcpy(to, joined.text, MAX_PATH);
 }
 
 // The stand-in's library of one variant into system/, copied anew: a
@@ -35,7 +37,8 @@ bool copyStandIn(const char *lacking, const char *name) {
         join(variant, "lacking-", lacking);
     else
         join(variant, "full", "");
-    snprintf(from, MAX_PATH, "%sstandin\\%s\\%s", program, variant, name);
+    join(from, program, "standin\\", variant);
+    join(from, from, "\\", name);
     join(to, "system\\", name);
     DeleteFileA(to);
     return CopyFileA(from, to, FALSE) != 0;
@@ -60,9 +63,11 @@ ScratchFolder::ScratchFolder() {
     // at the same time never share one.
     static unsigned counter = 0;
     for (unsigned attempt = 0; attempt < 1000 && !made_; ++attempt) {
-        snprintf(folder_, sizeof folder_, "%skelvraHelper-test-%lu-%lu-%u", temporary,
-                 static_cast<unsigned long>(GetCurrentProcessId()), static_cast<unsigned long>(GetTickCount()),
-                 counter++);
+        FixedText<sizeof folder_> folder;
+        (folder << temporary << "kelvraHelper-test-").decimal(GetCurrentProcessId()) << "-";
+        folder.decimal(GetTickCount()) << "-";
+        folder.decimal(counter++);
+        memcpy(folder_, folder.text, sizeof folder_);
         made_ = CreateDirectoryA(folder_, nullptr) != 0;
     }
     char system[MAX_PATH];

@@ -78,8 +78,10 @@ void convention() {
     AttachedBoosts boosts;
     if (!CHECK(boosts.ready(), "no boosts attached"))
         return;
-    for (unsigned channels : {1u, 2u})
-        for (uint32_t samples : {0u, 1u, 7u, 8u, 9u, 64u, 1001u}) {
+    const unsigned channelCounts[] = {1u, 2u};
+    const uint32_t sampleCounts[] = {0u, 1u, 7u, 8u, 9u, 64u, 1001u};
+    for (unsigned channels : channelCounts)
+        for (uint32_t samples : sampleCounts) {
             check::Array<int16_t> buffer(samples + 2), input(samples + 2);
             fillEvenRamp(input.data(), input.size());
             memcpy(buffer.data(), input.data(), input.size() * 2);
@@ -229,7 +231,8 @@ void loading() {
 
     const uint32_t stereo = helper.loadFile("stereo.wav");
     CreateDirectoryA("folder.wav", nullptr);
-    for (const char *path : {"missing.wav", "folder.wav", ".", "system", "six.wav"}) {
+    const char *const paths[] = {"missing.wav", "folder.wav", ".", "system", "six.wav"};
+    for (const char *path : paths) {
         CHECK(helper.loadFile(path) == 0, "%s gave a stream", path);
         CHECK(helper.getLoadedFileChannels() == (strcmp(path, "six.wav") ? 2 : 0), "%s: channels %d", path,
               helper.getLoadedFileChannels());

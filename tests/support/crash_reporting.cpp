@@ -1,7 +1,6 @@
 #include "crash_reporting.h"
 
-#include <cstdio>
-#include <initializer_list>
+#include "fixed_text.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -16,11 +15,11 @@ namespace {
 
 LONG WINAPI onUnhandledException(EXCEPTION_POINTERS *exception) {
     const EXCEPTION_RECORD &record = *exception->ExceptionRecord;
-    char text[128];
-    const int length = std::snprintf(text, sizeof text, "unhandled exception 0x%08lx at %p: the test program crashed\n",
-                                     static_cast<unsigned long>(record.ExceptionCode), record.ExceptionAddress);
+    FixedText<128> text;
+    (text << "unhandled exception 0x").hex(record.ExceptionCode, 8) << " at 0x";
+    text.hex(reinterpret_cast<uintptr_t>(record.ExceptionAddress), 2 * sizeof(void *)) << ": the test program crashed\n";
     DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(length), &written, nullptr);
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text.text, static_cast<DWORD>(text.length), &written, nullptr);
     TerminateProcess(GetCurrentProcess(), CRASH_EXIT_CODE);
     return EXCEPTION_EXECUTE_HANDLER;
 }
@@ -29,13 +28,13 @@ LONG WINAPI onUnhandledException(EXCEPTION_POINTERS *exception) {
 
 // Only calls that are safe in a signal handler; then the default action,
 // so that the process ends by the signal.
-void onFatalSignal(int signal) {
+void onFatalSignal(int number) {
     char text[] = "fatal signal 00: the test program crashed\n";
-    text[sizeof "fatal signal " - 1] = static_cast<char>('0' + signal / 10 % 10);
-    text[sizeof "fatal signal 0" - 1] = static_cast<char>('0' + signal % 10);
+    text[sizeof "fatal signal " - 1] = static_cast<char>('0' + number / 10 % 10);
+    text[sizeof "fatal signal 0" - 1] = static_cast<char>('0' + number % 10);
     [[maybe_unused]] const ssize_t written = write(2, text, sizeof text - 1);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+    signal(number, SIG_DFL);
+    raise(number);
 }
 
 #endif
@@ -50,7 +49,8 @@ void installCrashReporting() {
 #else
     // A test that installs its own handler for one of these (the guarded
     // pages) replaces this one for as long as it needs.
-    for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
-        std::signal(signal, onFatalSignal);
+    const int fatal[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+    for (int number : fatal)
+        signal(number, onFatalSignal);
 #endif
 }

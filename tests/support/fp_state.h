@@ -5,21 +5,18 @@
 // 32-bit ARM the one register that holds both (FPSCR).
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <string>
-#include <vector>
-
+#include <stddef.h>
+#include <stdint.h>
 #include "compiler.h"
+#include "fixed_text.h"
 
 namespace fp {
 
 // A hostile state's name, built without the C++ library, which the
 // freestanding tests do not have.
-constexpr std::size_t NAME_BYTES = 80;
+constexpr size_t NAME_BYTES = 80;
 inline void appendName(char (&name)[NAME_BYTES], const char *text) {
-    std::size_t at = 0;
+    size_t at = 0;
     while (name[at])
         ++at;
     while (*text && at + 1 < NAME_BYTES)
@@ -29,7 +26,7 @@ inline void appendName(char (&name)[NAME_BYTES], const char *text) {
 
 // The hostile states (below) are numbered: 4 rounding modes, with and without
 // flushing, with every exception masked or trapping.
-constexpr std::size_t HOSTILE_COUNT = 16;
+constexpr size_t HOSTILE_COUNT = 16;
 
 }  // namespace fp
 
@@ -40,31 +37,31 @@ constexpr std::size_t HOSTILE_COUNT = 16;
 namespace fp {
 
 // MXCSR fields.
-constexpr std::uint32_t FLAGS = 0x003F;  // sticky exception flags
-constexpr std::uint32_t DENORMALS_ARE_ZERO = 0x0040;
-constexpr std::uint32_t MASKS = 0x1F80;  // every exception masked
-constexpr std::uint32_t FLUSH_TO_ZERO = 0x8000;
-constexpr std::uint32_t DEFAULT_MXCSR = MASKS;
+constexpr uint32_t FLAGS = 0x003F;  // sticky exception flags
+constexpr uint32_t DENORMALS_ARE_ZERO = 0x0040;
+constexpr uint32_t MASKS = 0x1F80;  // every exception masked
+constexpr uint32_t FLUSH_TO_ZERO = 0x8000;
+constexpr uint32_t DEFAULT_MXCSR = MASKS;
 
 // x87 control word fields.
-constexpr std::uint16_t X87_MASKS = 0x003F;
-constexpr std::uint16_t X87_PRECISION_24 = 0x0000;  // bits 8-9; 0x0300 is 64-bit precision
-constexpr std::uint16_t X87_PRECISION_BITS = 0x0300;
-constexpr std::uint16_t X87_ROUNDING_BITS = 0x0C00;
+constexpr uint16_t X87_MASKS = 0x003F;
+constexpr uint16_t X87_PRECISION_24 = 0x0000;  // bits 8-9; 0x0300 is 64-bit precision
+constexpr uint16_t X87_PRECISION_BITS = 0x0300;
+constexpr uint16_t X87_ROUNDING_BITS = 0x0C00;
 
 // Rounding modes, as (MXCSR bits, x87 bits).
 struct Rounding {
     const char *name;
-    std::uint32_t sse;
-    std::uint16_t x87;
+    uint32_t sse;
+    uint16_t x87;
 };
 constexpr Rounding ROUNDINGS[] = {
     {"nearest", 0x0000, 0x0000}, {"down", 0x2000, 0x0400}, {"up", 0x4000, 0x0800}, {"toward zero", 0x6000, 0x0C00}};
 
 struct State {
-    std::uint32_t mxcsr;
-    std::uint16_t x87Control;
-    std::uint16_t x87Status;
+    uint32_t mxcsr;
+    uint16_t x87Control;
+    uint16_t x87Status;
     bool operator==(const State &other) const {
         return mxcsr == other.mxcsr && x87Control == other.x87Control && x87Status == other.x87Status;
     }
@@ -78,7 +75,7 @@ inline State current() {
     return state;
 }
 
-inline void setControl(std::uint32_t mxcsr, std::uint16_t x87Control) {
+inline void setControl(uint32_t mxcsr, uint16_t x87Control) {
     _mm_setcsr(mxcsr);
     __asm__ volatile("fldcw %0" : : "m"(x87Control));
 }
@@ -86,8 +83,8 @@ inline void setControl(std::uint32_t mxcsr, std::uint16_t x87Control) {
 // A state that a thread may be in when it calls the library.
 struct Hostile {
     char name[NAME_BYTES];
-    std::uint32_t mxcsr;
-    std::uint16_t x87Control;
+    uint32_t mxcsr;
+    uint16_t x87Control;
 };
 
 // Hostile state number index: a rounding mode, with or without
@@ -96,7 +93,7 @@ struct Hostile {
 // mode. With presetFlags, every sticky exception flag is already set, as a
 // caller may have left it. Masked states come first: a failure there is
 // reported before an unmasked one can end the program with a trap.
-inline Hostile hostileState(const State &original, bool presetFlags, std::size_t index) {
+inline Hostile hostileState(const State &original, bool presetFlags, size_t index) {
     const bool unmasked = index / 8 % 2, flush = index % 2;
     const Rounding &rounding = ROUNDINGS[index / 2 % 4];
     Hostile state{};
@@ -107,7 +104,7 @@ inline Hostile hostileState(const State &original, bool presetFlags, std::size_t
     appendName(state.name, presetFlags ? ", flags set" : "");
     state.mxcsr = rounding.sse | (flush ? FLUSH_TO_ZERO | DENORMALS_ARE_ZERO : 0) | (unmasked ? 0 : MASKS) |
                   (presetFlags ? FLAGS : 0);
-    state.x87Control = static_cast<std::uint16_t>(
+    state.x87Control = static_cast<uint16_t>(
         (original.x87Control & ~(X87_PRECISION_BITS | X87_ROUNDING_BITS | (unmasked ? X87_MASKS : 0))) |
         X87_PRECISION_24 | rounding.x87);
     return state;
@@ -120,13 +117,16 @@ inline bool applied(const State &now, const Hostile &state) { return now.mxcsr =
 
 // The exception flags a state shows: MXCSR's in the low bits, the x87
 // status word's above them.
-inline std::uint32_t raisedFlags(const State &state) {
-    return (state.mxcsr & FLAGS) | (std::uint32_t{static_cast<std::uint16_t>(state.x87Status & X87_MASKS)} << 8);
+inline uint32_t raisedFlags(const State &state) {
+    return (state.mxcsr & FLAGS) | (uint32_t{static_cast<uint16_t>(state.x87Status & X87_MASKS)} << 8);
 }
 
-inline void describe(const State &state, char (&text)[64]) {
-    std::snprintf(text, sizeof text, "MXCSR %04x, x87 control %04x, status %04x", static_cast<unsigned>(state.mxcsr),
-                  static_cast<unsigned>(state.x87Control), static_cast<unsigned>(state.x87Status));
+inline FixedText<64> describe(const State &state) {
+    FixedText<64> text;
+    (text << "MXCSR ").hex(state.mxcsr, 4) << ", x87 control ";
+    text.hex(state.x87Control, 4) << ", status ";
+    text.hex(state.x87Status, 4);
+    return text;
 }
 
 }  // namespace fp
@@ -136,17 +136,17 @@ inline void describe(const State &state, char (&text)[64]) {
 namespace fp {
 
 // The control bits, the same in aarch64's FPCR and 32-bit ARM's FPSCR.
-constexpr std::uint64_t ROUNDING_BITS = 3ull << 22;  // RMode: nearest, up, down, toward zero
-constexpr std::uint64_t FLUSH_TO_ZERO = 1ull << 24;
-constexpr std::uint64_t DEFAULT_NAN = 1ull << 25;
-constexpr std::uint64_t TRAP_ENABLES = 0x9F00;  // IOE DZE OFE UFE IXE, IDE (optional: may read as 0)
+constexpr uint64_t ROUNDING_BITS = 3ull << 22;  // RMode: nearest, up, down, toward zero
+constexpr uint64_t FLUSH_TO_ZERO = 1ull << 24;
+constexpr uint64_t DEFAULT_NAN = 1ull << 25;
+constexpr uint64_t TRAP_ENABLES = 0x9F00;  // IOE DZE OFE UFE IXE, IDE (optional: may read as 0)
 // The cumulative flags, in aarch64's FPSR and in FPSCR: IOC DZC OFC UFC IXC,
 // IDC.
-constexpr std::uint64_t FLAGS = 0x9F;
+constexpr uint64_t FLAGS = 0x9F;
 
 struct Rounding {
     const char *name;
-    std::uint64_t bits;
+    uint64_t bits;
 };
 constexpr Rounding ROUNDINGS[] = {{"nearest", 0ull << 22}, {"up", 1ull << 22}, {"down", 2ull << 22},
                                   {"toward zero", 3ull << 22}};
@@ -155,8 +155,8 @@ constexpr Rounding ROUNDINGS[] = {{"nearest", 0ull << 22}, {"up", 1ull << 22}, {
 // FPSCR, its status being the flags, the saturation flag QC and the
 // comparison flags NZCV.
 struct State {
-    std::uint64_t control;
-    std::uint64_t status;
+    uint64_t control;
+    uint64_t status;
     bool operator==(const State &other) const { return control == other.control && status == other.status; }
 };
 
@@ -167,29 +167,29 @@ inline State current() {
     __asm__ volatile("mrs %0, fpsr" : "=r"(state.status));
     return state;
 }
-inline void setState(std::uint64_t control, std::uint64_t status) {
+inline void setState(uint64_t control, uint64_t status) {
     __asm__ volatile("msr fpsr, %0" : : "r"(status));
     __asm__ volatile("msr fpcr, %0" : : "r"(control));
 }
-constexpr const char *REGISTERS = "FPCR %08llx, FPSR %08llx";
+constexpr const char *CONTROL_NAME = "FPCR ", *STATUS_NAME = ", FPSR ";
 #else
-constexpr std::uint32_t FPSCR_STATUS = 0xF800009Fu;
+constexpr uint32_t FPSCR_STATUS = 0xF800009Fu;
 inline State current() {
-    std::uint32_t fpscr;
+    uint32_t fpscr;
     __asm__ volatile("vmrs %0, fpscr" : "=r"(fpscr));
     return {fpscr & ~FPSCR_STATUS, fpscr & FPSCR_STATUS};
 }
-inline void setState(std::uint64_t control, std::uint64_t status) {
-    const auto fpscr = static_cast<std::uint32_t>(control | status);
+inline void setState(uint64_t control, uint64_t status) {
+    const auto fpscr = static_cast<uint32_t>(control | status);
     __asm__ volatile("vmsr fpscr, %0" : : "r"(fpscr));
 }
-constexpr const char *REGISTERS = "FPSCR control %08llx, status %08llx";
+constexpr const char *CONTROL_NAME = "FPSCR control ", *STATUS_NAME = ", status ";
 #endif
 
 struct Hostile {
     char name[NAME_BYTES];
-    std::uint64_t control;
-    std::uint64_t status;
+    uint64_t control;
+    uint64_t status;
 };
 
 inline void apply(const Hostile &state) { setState(state.control, state.status); }
@@ -197,25 +197,27 @@ inline void restore(const State &state) { setState(state.control, state.status);
 // Whether the rounding mode, flush-to-zero and default NaN are the hostile
 // state's (trap enables are optional in the architecture).
 inline bool applied(const State &now, const Hostile &state) {
-    constexpr std::uint64_t required = ROUNDING_BITS | FLUSH_TO_ZERO | DEFAULT_NAN;
+    constexpr uint64_t required = ROUNDING_BITS | FLUSH_TO_ZERO | DEFAULT_NAN;
     return (now.control & required) == (state.control & required);
 }
 
-inline std::uint32_t raisedFlags(const State &state) { return static_cast<std::uint32_t>(state.status & FLAGS); }
+inline uint32_t raisedFlags(const State &state) { return static_cast<uint32_t>(state.status & FLAGS); }
 
-inline void describe(const State &state, char (&text)[64]) {
-    std::snprintf(text, sizeof text, REGISTERS, static_cast<unsigned long long>(state.control),
-                  static_cast<unsigned long long>(state.status));
+inline FixedText<64> describe(const State &state) {
+    FixedText<64> text;
+    (text << CONTROL_NAME).hex(state.control, 8) << STATUS_NAME;
+    text.hex(state.status, 8);
+    return text;
 }
 
 // Hostile state number index: a rounding mode, with or without
 // flush-to-zero and default NaN, with every trap disabled or every one
 // enabled. With presetFlags, every cumulative flag is already set, as a
 // caller may have left it.
-inline Hostile hostileState(const State &original, bool presetFlags, std::size_t index) {
+inline Hostile hostileState(const State &original, bool presetFlags, size_t index) {
     const bool traps = index / 8 % 2, flush = index % 2;
     const Rounding &rounding = ROUNDINGS[index / 2 % 4];
-    const std::uint64_t keep = original.control & ~(ROUNDING_BITS | FLUSH_TO_ZERO | DEFAULT_NAN | TRAP_ENABLES);
+    const uint64_t keep = original.control & ~(ROUNDING_BITS | FLUSH_TO_ZERO | DEFAULT_NAN | TRAP_ENABLES);
     Hostile state{};
     appendName(state.name, "rounding ");
     appendName(state.name, rounding.name);
@@ -231,20 +233,20 @@ inline Hostile hostileState(const State &original, bool presetFlags, std::size_t
 
 #endif
 
+// The same in containers, for programs with the C++ library (the
+// freestanding tests use the functions above alone).
+#if __has_include(<vector>)
+#include <vector>
+
 namespace fp {
 
-// The same in containers, for programs with the C++ library.
 inline std::vector<Hostile> hostileStates(const State &original, bool presetFlags) {
     std::vector<Hostile> states;
-    for (std::size_t i = 0; i < HOSTILE_COUNT; ++i)
+    for (size_t i = 0; i < HOSTILE_COUNT; ++i)
         states.push_back(hostileState(original, presetFlags, i));
     return states;
 }
 
-inline std::string describe(const State &state) {
-    char text[64];
-    describe(state, text);
-    return text;
-}
-
 }  // namespace fp
+
+#endif

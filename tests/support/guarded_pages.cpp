@@ -1,9 +1,8 @@
 #include "guarded_pages.h"
 
-#include <atomic>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -15,25 +14,28 @@
 
 namespace {
 
+// The page and whether the trap has sprung are read and written with the
+// compiler's atomic builtins: the fault handler runs on the faulting thread,
+// and the freestanding tests have no C++ library.
 struct Trap {
-    std::atomic<unsigned char *> page{nullptr};
+    unsigned char *page = nullptr;
     void (*onTouch)(void *) = nullptr;
     void *context = nullptr;
-    std::atomic<bool> sprung{false};
+    bool sprung = false;
 };
 Trap trap;
 
-bool makeAccessible(unsigned char *at, std::size_t bytes);
+bool makeAccessible(unsigned char *at, size_t bytes);
 
 // True when the fault was the trap's and has been dealt with.
 bool springTrap(unsigned char *address) {
-    unsigned char *page = trap.page.load();
+    unsigned char *page = __atomic_load_n(&trap.page, __ATOMIC_SEQ_CST);
     if (!page || address < page || address >= page + GuardedPages::pageSize())
         return false;
     makeAccessible(page, GuardedPages::pageSize());
-    trap.page = nullptr;
+    __atomic_store_n(&trap.page, nullptr, __ATOMIC_SEQ_CST);
     trap.onTouch(trap.context);
-    trap.sprung = true;
+    __atomic_store_n(&trap.sprung, true, __ATOMIC_SEQ_CST);
     return true;
 }
 
@@ -42,7 +44,7 @@ void reportStrayAccess(unsigned char *address) {
     char text[] = "guarded pages: access to a no-access page at 0x0000000000000000 (outside a test buffer)\n";
     const char digits[] = "0123456789abcdef";
     char *hex = text + sizeof "guarded pages: access to a no-access page at 0x" - 1;
-    auto value = reinterpret_cast<std::uintptr_t>(address);
+    auto value = reinterpret_cast<uintptr_t>(address);
     for (int i = 15; i >= 0; --i, value >>= 4)
         hex[i] = digits[value & 15];
 #if defined(_WIN32)
@@ -57,7 +59,7 @@ void reportStrayAccess(unsigned char *address) {
 
 #if defined(_WIN32)
 
-bool makeAccessible(unsigned char *at, std::size_t bytes) {
+bool makeAccessible(unsigned char *at, size_t bytes) {
     DWORD previous = 0;
     return VirtualProtect(at, bytes, PAGE_READWRITE, &previous) != 0;
 }
@@ -78,20 +80,20 @@ void installHandler() {
     (void)handler;
 }
 
-unsigned char *reserve(std::size_t bytes) {
+unsigned char *reserve(size_t bytes) {
     return static_cast<unsigned char *>(VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS));
 }
 
-void release(unsigned char *at, std::size_t) { VirtualFree(at, 0, MEM_RELEASE); }
+void release(unsigned char *at, size_t) { VirtualFree(at, 0, MEM_RELEASE); }
 
-bool makeInaccessible(unsigned char *at, std::size_t bytes) {
+bool makeInaccessible(unsigned char *at, size_t bytes) {
     DWORD previous = 0;
     return VirtualProtect(at, bytes, PAGE_NOACCESS, &previous) != 0;
 }
 
 #else
 
-bool makeAccessible(unsigned char *at, std::size_t bytes) {
+bool makeAccessible(unsigned char *at, size_t bytes) {
     return mprotect(at, bytes, PROT_READ | PROT_WRITE) == 0;
 }
 
@@ -110,62 +112,63 @@ void installHandler() {
         return sigaction(SIGSEGV, &action, nullptr) == 0 && sigaction(SIGBUS, &action, nullptr) == 0;
     }();
     if (!installed)
-        std::abort();
+        abort();
 }
 
-unsigned char *reserve(std::size_t bytes) {
+unsigned char *reserve(size_t bytes) {
     void *at = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return at == MAP_FAILED ? nullptr : static_cast<unsigned char *>(at);
 }
 
-void release(unsigned char *at, std::size_t bytes) { munmap(at, bytes); }
+void release(unsigned char *at, size_t bytes) { munmap(at, bytes); }
 
-bool makeInaccessible(unsigned char *at, std::size_t bytes) { return mprotect(at, bytes, PROT_NONE) == 0; }
+bool makeInaccessible(unsigned char *at, size_t bytes) { return mprotect(at, bytes, PROT_NONE) == 0; }
 
 #endif
 
 }  // namespace
 
-std::size_t GuardedPages::pageSize() {
+size_t GuardedPages::pageSize() {
 #if defined(_WIN32)
-    static const std::size_t size = [] {
+    static const size_t size = [] {
         SYSTEM_INFO info;
         GetSystemInfo(&info);
-        return static_cast<std::size_t>(info.dwPageSize);
+        return static_cast<size_t>(info.dwPageSize);
     }();
 #else
-    static const std::size_t size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    static const size_t size = static_cast<size_t>(sysconf(_SC_PAGESIZE));
 #endif
     return size;
 }
 
-GuardedPages::GuardedPages(std::size_t bytes) {
+GuardedPages::GuardedPages(size_t bytes) {
     installHandler();
-    const std::size_t page = pageSize();
+    const size_t page = pageSize();
     size_ = (bytes + page - 1) / page * page;
     reservation_ = reserve(size_ + 2 * page);
     if (!reservation_ || !makeAccessible(reservation_ + page, size_)) {
-        std::fputs("guarded pages: cannot map the test memory\n", stderr);
-        std::abort();
+        fputs("guarded pages: cannot map the test memory\n", stderr);
+        abort();
     }
     begin_ = reservation_ + page;
 }
 
 GuardedPages::~GuardedPages() {
-    if (trap.page.load() >= begin_ && trap.page.load() < end())
-        trap.page = nullptr;
+    unsigned char *const page = __atomic_load_n(&trap.page, __ATOMIC_SEQ_CST);
+    if (page >= begin_ && page < end())
+        __atomic_store_n(&trap.page, nullptr, __ATOMIC_SEQ_CST);
     release(reservation_, size_ + 2 * pageSize());
 }
 
-void GuardedPages::trapFirstTouch(std::size_t offset, void (*onTouch)(void *context), void *context) {
+void GuardedPages::trapFirstTouch(size_t offset, void (*onTouch)(void *context), void *context) {
     trap.onTouch = onTouch;
     trap.context = context;
-    trap.sprung = false;
-    trap.page = begin_ + offset;
+    __atomic_store_n(&trap.sprung, false, __ATOMIC_SEQ_CST);
+    __atomic_store_n(&trap.page, begin_ + offset, __ATOMIC_SEQ_CST);
     if (offset % pageSize() != 0 || offset >= size_ || !makeInaccessible(begin_ + offset, pageSize())) {
-        std::fputs("guarded pages: cannot set the trap\n", stderr);
-        std::abort();
+        fputs("guarded pages: cannot set the trap\n", stderr);
+        abort();
     }
 }
 
-bool GuardedPages::trapSprung() { return trap.sprung.load(); }
+bool GuardedPages::trapSprung() { return __atomic_load_n(&trap.sprung, __ATOMIC_SEQ_CST); }

@@ -8,28 +8,28 @@
 // touching code's progress, for instance in the middle of a DSP call.
 #pragma once
 
-#include <cstddef>
+#include <stddef.h>
 
 class GuardedPages {
 public:
-    explicit GuardedPages(std::size_t bytes);
+    explicit GuardedPages(size_t bytes);
     ~GuardedPages();
     GuardedPages(const GuardedPages &) = delete;
     GuardedPages &operator=(const GuardedPages &) = delete;
 
     unsigned char *begin() const { return begin_; }
     unsigned char *end() const { return begin_ + size_; }
-    std::size_t size() const { return size_; }
+    size_t size() const { return size_; }
 
     // One trap at a time in the process; offset is a multiple of pageSize().
-    void trapFirstTouch(std::size_t offset, void (*onTouch)(void *context), void *context);
+    void trapFirstTouch(size_t offset, void (*onTouch)(void *context), void *context);
     // Whether the trap set last has been sprung.
     static bool trapSprung();
 
-    static std::size_t pageSize();
+    static size_t pageSize();
 
 private:
     unsigned char *reservation_ = nullptr;
     unsigned char *begin_ = nullptr;
-    std::size_t size_ = 0;
+    size_t size_ = 0;
 };

@@ -4,7 +4,6 @@
 // faults and ends the program with its address.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 #include <vector>
 
@@ -12,13 +11,13 @@
 #include "boost_reference.h"
 #include "guarded_pages.h"
 #include "kelvraHelper.h"
+#include "shared_cases.h"
 
 namespace {
 
-struct Pair {
-    std::int32_t first, second;
-};
-const Pair PAIRS[] = {{29, -150}, {100, 0}, {INT32_MIN, 7}, {-100, 300}};
+using cases::Pair;
+using cases::BOUNDS_PAIRS;
+using cases::BOUNDS_PAIR_COUNT;
 
 class BoostBounds : public BoostPathTest {
 protected:
@@ -33,28 +32,13 @@ protected:
         const std::vector<unsigned char> before(pages.begin(), pages.end());
         kelvraHelper_audio_setBoostPercentages(pair.first, pair.second);
         dspFor(channels)(1, 2, buffer, static_cast<vendor::DWORD>(length), nullptr);
-
-        const ReferenceBoost factors[2] = {ReferenceBoost(referenceFactor(pair.first)),
-                                           ReferenceBoost(referenceFactor(pair.second))};
         const std::size_t start = static_cast<std::size_t>(buffer - pages.begin());
-        const std::size_t boostedBytes = length / (2 * channels) * (2 * channels);
-        for (std::size_t i = 0; i < before.size(); ++i) {
-            unsigned char expected = before[i];
-            if (i >= start && i < start + boostedBytes) {
-                const std::size_t sampleStart = start + (i - start) / 2 * 2;
-                std::int16_t sample;
-                std::memcpy(&sample, &before[sampleStart], 2);
-                const std::size_t channel = (sampleStart - start) / 2 % channels;
-                const std::int16_t boosted = factors[channel](sample);
-                std::memcpy(&expected, reinterpret_cast<const unsigned char *>(&boosted) + (i - sampleStart), 1);
-            }
-            if (pages.begin()[i] != expected) {
-                ADD_FAILURE() << path().name << ", " << channels << " channel(s), " << length << " bytes at offset "
-                              << start << ": byte " << i << " is " << int(pages.begin()[i]) << ", expected "
-                              << int(expected);
-                return;
-            }
-        }
+        const std::size_t wrong =
+            cases::firstWrongByte(before.data(), pages.begin(), before.size(), start, length, channels, pair);
+        if (wrong != before.size())
+            ADD_FAILURE() << path().name << ", " << channels << " channel(s), " << length << " bytes at offset "
+                          << start << ": byte " << wrong << " is " << int(pages.begin()[wrong]) << ", was "
+                          << int(before[wrong]);
     }
 
     GuardedPages pages;
@@ -64,9 +48,10 @@ protected:
 // Lengths up to several vectors' worth in every byte, and around a page.
 std::vector<std::size_t> lengthsToTry() {
     std::vector<std::size_t> lengths;
-    for (std::size_t length = 0; length <= 200; ++length)
+    for (std::size_t length = 0; length <= cases::BOUNDS_SHORT; ++length)
         lengths.push_back(length);
-    for (std::size_t length = GuardedPages::pageSize() - 40; length <= GuardedPages::pageSize() + 40; ++length)
+    const std::size_t page = GuardedPages::pageSize();
+    for (std::size_t length = page - cases::BOUNDS_AROUND_PAGE; length <= page + cases::BOUNDS_AROUND_PAGE; ++length)
         lengths.push_back(length);
     return lengths;
 }
@@ -77,7 +62,7 @@ TEST_P(BoostBounds, StaysInsideBuffersFlushAgainstNoAccessPages) {
     std::size_t tried = 0;
     for (unsigned channels : {1u, 2u})
         for (std::size_t length : lengthsToTry()) {
-            const Pair &pair = PAIRS[tried++ % std::size(PAIRS)];
+            const Pair &pair = BOUNDS_PAIRS[tried++ % BOUNDS_PAIR_COUNT];
             check(channels, pages.end() - length, length, pair);  // ends where the no-access page begins
             check(channels, pages.begin(), length, pair);         // starts where one ends
         }
@@ -86,10 +71,11 @@ TEST_P(BoostBounds, StaysInsideBuffersFlushAgainstNoAccessPages) {
 
 TEST_P(BoostBounds, WorksAtEveryAddressUpToAVectorApart) {
     for (unsigned channels : {1u, 2u})
-        for (std::size_t offset = 1; offset < 64; ++offset) {
-            const std::size_t length = pages.size() - offset;  // also flush against the end
-            check(channels, pages.begin() + offset, length, PAIRS[offset % std::size(PAIRS)]);
-            check(channels, pages.begin() + offset, 8 * channels * 2 + 3, PAIRS[(offset + 1) % std::size(PAIRS)]);
+        for (std::size_t offset = 1; offset < cases::BOUNDS_OFFSETS; ++offset) {
+            std::size_t lengths[cases::BOUNDS_LENGTHS_AT_OFFSET];
+            cases::boundsLengthsAt(offset, channels, pages.size(), lengths);
+            for (std::size_t k = 0; k < cases::BOUNDS_LENGTHS_AT_OFFSET; ++k)
+                check(channels, pages.begin() + offset, lengths[k], BOUNDS_PAIRS[(offset + k) % BOUNDS_PAIR_COUNT]);
         }
 }
 

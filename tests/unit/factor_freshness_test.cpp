@@ -15,20 +15,12 @@
 #include "boost_reference.h"
 #include "guarded_pages.h"
 #include "kelvraHelper.h"
+#include "shared_cases.h"
 
 namespace {
 
-constexpr std::int32_t BEFORE[2] = {100, 50};
-
-struct Change {
-    const char *name;
-    std::int32_t after[2];
-};
-const Change CHANGES[] = {
-    {"both channels", {-100, 0}},
-    {"the first channel alone", {-100, 50}},
-    {"the second channel alone", {100, 0}},
-};
+using cases::Change;
+const std::int32_t *const BEFORE = cases::CHANGE_BEFORE;
 constexpr std::size_t PAGES = 8;
 constexpr std::size_t TRAP_PAGE = 4;
 constexpr std::size_t FRESH_WITHIN = 8;  // samples
@@ -44,18 +36,17 @@ class FactorFreshness : public BoostPathTest {};
 
 TEST_P(FactorFreshness, AChangeInsideABufferAppliesWithinEightSamples) {
     const std::size_t page = GuardedPages::pageSize();
-    for (const Change &change : CHANGES)
+    for (const Change &change : cases::CHANGES)
         for (unsigned channels : {1u, 2u})
-            for (std::size_t offset : {0, 1, 6, 16, 30}) {
+            for (std::size_t offset : cases::CHANGE_OFFSETS) {
                 SCOPED_TRACE(testing::Message() << "a change of " << change.name << ", " << channels
                                                 << " channel(s), buffer at page offset " << offset);
                 GuardedPages pages(PAGES * page);
                 unsigned char *buffer = pages.begin() + offset;
                 const std::size_t samples = (pages.size() - offset) / (2 * channels) * channels;
-                // Distinct non-zero samples, so that a changed setting always shows.
                 std::vector<std::int16_t> input(samples);
                 for (std::size_t i = 0; i < samples; ++i)
-                    input[i] = static_cast<std::int16_t>((i % 2 ? -1 : 1) * static_cast<int>(1 + i % 30000));
+                    input[i] = cases::changeSample(i);
                 std::memcpy(buffer, input.data(), samples * 2);
 
                 kelvraHelper_audio_setBoostPercentages(BEFORE[0], BEFORE[1]);

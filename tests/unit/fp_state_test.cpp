@@ -23,14 +23,12 @@
 #include "fp_state.h"
 #include "helper_state.h"
 #include "kelvraHelper.h"
+#include "shared_cases.h"
 
 namespace {
 
-// Percentages whose factor a different rounding would change (29 %, 70 %,
-// 7 %, 1 % and 33 % lie next to a rounding boundary), with products that
-// clip or are exact.
-const std::int32_t PERCENTAGES[] = {29, 70, 7, 1, -1, 33, -29, 150, 300, -100, 0, 100, INT32_MIN, INT32_MAX, 3276801,
-                                    123456789, -987654321, 50, 12345, -7};
+// The settings the floating-point state tests make (shared_cases.h).
+const std::int32_t (&PERCENTAGES)[cases::FP_STATE_COUNT] = cases::FP_STATE_PERCENTAGES;
 
 std::uint32_t bitsOf(float value) {
     std::uint32_t bits;
@@ -55,19 +53,19 @@ TEST(SetterFpState, GivesTheDefaultFactorAndLeavesTheCallersStateAsItWas) {
             for (std::size_t i = 0; i < COUNT; ++i) {
                 kelvraHelper_audio_setBoostPercentages(PERCENTAGES[i], PERCENTAGES[COUNT - 1 - i]);
                 after[i] = fp::current();
-                const std::uint64_t word = helperState.channelBoosts.load(std::memory_order_relaxed);
+                const std::uint64_t word = helperState.channelBoosts.load();
                 first[i] = boostword::firstBits(word);
                 second[i] = boostword::secondBits(word);
             }
             fp::restore(original);
 
-            EXPECT_TRUE(fp::applied(before, state)) << fp::describe(before);
+            EXPECT_TRUE(fp::applied(before, state)) << fp::describe(before).text;
             for (std::size_t i = 0; i < COUNT; ++i) {
                 SCOPED_TRACE(testing::Message() << PERCENTAGES[i] << " %");
                 EXPECT_EQ(first[i], bitsOf(referenceFactor(PERCENTAGES[i])));
                 EXPECT_EQ(second[i], bitsOf(referenceFactor(PERCENTAGES[COUNT - 1 - i])));
-                EXPECT_TRUE(after[i] == before) << "state changed from " << fp::describe(before) << " to "
-                                                << fp::describe(after[i]);
+                EXPECT_TRUE(after[i] == before) << "state changed from " << fp::describe(before).text << " to "
+                                                << fp::describe(after[i]).text;
                 ++calls;
             }
         }
@@ -112,8 +110,8 @@ TEST_P(DspFpState, ExactAndSilentOnAnAudioThreadInAnyState) {
 
         for (std::size_t i = 0; i < COUNT; ++i) {
             SCOPED_TRACE(testing::Message() << PERCENTAGES[i] << " % / " << PERCENTAGES[(i + 1) % COUNT] << " %");
-            EXPECT_EQ(fp::raisedFlags(afterMono[i]), 0u) << "mono raised flags: " << fp::describe(afterMono[i]);
-            EXPECT_EQ(fp::raisedFlags(afterStereo[i]), 0u) << "stereo raised flags: " << fp::describe(afterStereo[i]);
+            EXPECT_EQ(fp::raisedFlags(afterMono[i]), 0u) << "mono raised flags: " << fp::describe(afterMono[i]).text;
+            EXPECT_EQ(fp::raisedFlags(afterStereo[i]), 0u) << "stereo raised flags: " << fp::describe(afterStereo[i]).text;
             const std::vector<std::int16_t> &first = tables[i], &second = tables[(i + 1) % COUNT];
             std::size_t wrong = 0;
             for (std::size_t k = 0; k < 65536; ++k)

@@ -10,7 +10,7 @@ TEST(StateTest, AttachPutsTheStartingState) {
     helperState.initialized = 1;
     helperState.bassModule = &helperState;
     helperState.bassFxModule = &helperState;
-    helperState.channelBoosts = boostFactorsWord(-3.0f, 7.0f);
+    helperState.channelBoosts.store(boostFactorsWord(-3.0f, 7.0f));
     helperProcessAttach();
     EXPECT_EQ(helperState.initialized, 0);
     EXPECT_EQ(helperState.bassModule, nullptr);

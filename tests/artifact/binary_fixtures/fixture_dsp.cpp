@@ -5,7 +5,7 @@
 // and pass on none (the clean fixture). Faults that the compiler would
 // never emit are planted as the instructions themselves, in inline
 // assembly; the fixture is only read, never run.
-#include <cstdint>
+#include <stdint.h>
 
 #include "audio/fp_control.h"
 #include "fixture_outside.h"
@@ -105,14 +105,14 @@ namespace {
 
 // Reached through memory, so that the compiler cannot make the call direct.
 [[maybe_unused]] vendor::DspProc volatile outsidePointer = fixtureOutside;
-std::int32_t volatile shift = 1;
+int32_t volatile shift = 1;
 
 // The DSP work of both functions: every whole sample shifted right.
 KELVRA_ALWAYS_INLINE void scale(void *buffer, DWORD length) {
-    auto *samples = static_cast<std::int16_t *>(buffer);
-    const std::int32_t by = shift;
+    auto *samples = static_cast<int16_t *>(buffer);
+    const int32_t by = shift;
     for (DWORD i = 0; i < length / 2; ++i)
-        samples[i] = static_cast<std::int16_t>(samples[i] >> by);
+        samples[i] = static_cast<int16_t>(samples[i] >> by);
 }
 
 }  // namespace
@@ -159,7 +159,7 @@ void VENDOR_CALL stereoBoostDspFixture(HDSP, DWORD, void *buffer, DWORD length, 
 float volatile fixtureFactors[2];
 
 void KELVRA_HELPER_CALL kelvraHelper_audio_setBoostPercentages(int32_t first, int32_t second) {
-    const std::int32_t percentages[2] = {first, second};
+    const int32_t percentages[2] = {first, second};
     for (int i = 0; i < 2; ++i) {
 #if KELVRA_FIXTURE_FAULT_IS(restore_only)
         const fpcontrol::Saved caller{};  // only the restoring write

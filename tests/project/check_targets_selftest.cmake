@@ -1,0 +1,69 @@
+# The targets check passes on a copy of the project's presets, their reader
+# and the scripts, and fails, saying why, on each fault planted into a copy:
+# a preset without its build and test presets, an unknown role, a setup
+# script that does not exist, a script that misses a target or lists one
+# that the presets do not have, and a list of targets of a script's own.
+#   cmake -DPROJECT_SOURCE=<folder> -DWORK_DIR=<folder> -P check_targets_selftest.cmake
+cmake_minimum_required(VERSION 3.25)
+include(${PROJECT_SOURCE}/tests/package/run.cmake)
+make_fresh_work_dir()
+
+set(copied CMakePresets.json cmake/targets.cmake scripts/test.sh scripts/build.sh scripts/release.sh
+    scripts/setup-wine-arm64.sh)
+
+# A copy in WORK_DIR/<name> with FILE's text FROM replaced by TO (FROM must be
+# there), checked: it passes without a fault, or fails naming EXPECTED.
+function(planted name file from to expected)
+    set(copy ${WORK_DIR}/${name})
+    foreach(path IN LISTS copied)
+        get_filename_component(folder ${copy}/${path} DIRECTORY)
+        file(COPY ${PROJECT_SOURCE}/${path} DESTINATION ${folder})
+    endforeach()
+    if(file)
+        file(READ ${copy}/${file} text)
+        string(FIND "${text}" "${from}" at)
+        if(at EQUAL -1)
+            message(FATAL_ERROR "${name}: ${file} has no \"${from}\" to plant the fault in")
+        endif()
+        string(REPLACE "${from}" "${to}" text "${text}")
+        file(WRITE ${copy}/${file} "${text}")
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -DPROJECT_SOURCE=${copy} -P ${CMAKE_CURRENT_LIST_DIR}/check_targets.cmake
+        RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(NOT expected)
+        if(NOT result EQUAL 0)
+            message(FATAL_ERROR "${name}: the check fails on the project as it is:\n${output}")
+        endif()
+    elseif(result EQUAL 0)
+        message(FATAL_ERROR "${name}: the check passes with the fault planted:\n${output}")
+    else()
+        string(FIND "${output}" "${expected}" found)
+        if(found EQUAL -1)
+            message(FATAL_ERROR "${name}: the check fails, but not by \"${expected}\":\n${output}")
+        endif()
+    endif()
+    if(expected)
+        message(STATUS "${name}: fails by \"${expected}\"")
+    else()
+        message(STATUS "${name}: passes")
+    endif()
+endfunction()
+
+planted(as_it_is "" "" "" "")
+planted(a_preset_alone CMakePresets.json "\"configurePresets\": [" "\"configurePresets\": [
+    {\"name\": \"linux-riscv64\", \"vendor\": {\"kelvraHelper\": {\"roles\": [\"test\"]}}},"
+    "linux-riscv64: no build preset")
+planted(an_unknown_role CMakePresets.json "\"roles\": [\"test\"]" "\"roles\": [\"tests\"]"
+    "unknown role \"tests\"")
+planted(a_demo_without_a_release CMakePresets.json "[\"test\", \"release\", \"demo\"" "[\"test\", \"demo\""
+    "a demo is run on a release build")
+planted(a_setup_that_is_not_there CMakePresets.json "scripts/setup-wine-arm64.sh" "scripts/setup-wine.sh"
+    "its setup scripts/setup-wine.sh does not exist")
+planted(a_script_that_misses_one scripts/test.sh "presets=$(cmake -DROLE=test -P cmake/targets.cmake)"
+    "presets=$(cmake -DROLE=test -P cmake/targets.cmake | grep -vx win64)" "misses \"test win64\"")
+planted(a_script_with_one_more scripts/release.sh "targets=$(cmake -DROLE=release -P cmake/targets.cmake)"
+    "targets=\"$(cmake -DROLE=release -P cmake/targets.cmake) linux-riscv64\""
+    "lists \"release linux-riscv64\"")
+planted(a_list_of_its_own scripts/build.sh "for preset in $demos; do" "for preset in native win32; do"
+    "scripts/build.sh:")
+remove_work_dir()

@@ -1,0 +1,81 @@
+// Cases that the GoogleTest suites and the freestanding test program (ARM64
+// Windows, no C++ library) both run: one table each, and the checks they
+// share, written with nothing of the C++ library.
+#pragma once
+
+#include <limits.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+#include "boost_reference.h"
+
+namespace cases {
+
+// The floating-point state tests' settings: percentages whose factor another
+// rounding would change (29 %, 70 %, 7 %, 1 % and 33 % lie next to a rounding
+// boundary), products that clip or are exact, and the extremes.
+inline constexpr int32_t FP_STATE_PERCENTAGES[] = {
+    29,  70,    7,  1,   -1,  33,  -29, 150, 300,        -100, 0,   100, INT32_MIN, INT32_MAX, 3276801, 123456789,
+    -987654321, 50, 12345, -7, 101, 99, -150};
+inline constexpr size_t FP_STATE_COUNT = sizeof FP_STATE_PERCENTAGES / sizeof FP_STATE_PERCENTAGES[0];
+
+// Buffers flush against no-access pages and at every address up to a vector
+// apart: the percentages they take in turn, the lengths at either end of the
+// pages (every one up to BOUNDS_SHORT, and those within BOUNDS_AROUND_PAGE of
+// a page), and the offsets from the start (1 to BOUNDS_OFFSETS - 1).
+struct Pair {
+    int32_t first, second;
+};
+inline constexpr Pair BOUNDS_PAIRS[] = {{29, -150}, {100, 0}, {INT32_MIN, 7}, {-100, 300}};
+inline constexpr size_t BOUNDS_PAIR_COUNT = sizeof BOUNDS_PAIRS / sizeof BOUNDS_PAIRS[0];
+inline constexpr size_t BOUNDS_SHORT = 200, BOUNDS_AROUND_PAGE = 40, BOUNDS_OFFSETS = 64;
+// The lengths of a buffer at an offset: to the end of the pages, two blocks of
+// 8 frames and 3 bytes, 32 samples and a byte.
+inline constexpr size_t BOUNDS_LENGTHS_AT_OFFSET = 3;
+inline void boundsLengthsAt(size_t offset, unsigned channels, size_t pagesBytes,
+                            size_t (&lengths)[BOUNDS_LENGTHS_AT_OFFSET]) {
+    lengths[0] = pagesBytes - offset;
+    lengths[1] = 8 * channels * 2 + 3;
+    lengths[2] = 32 * 2 + 1;
+}
+
+// The first byte of a region of size bytes (before the boost: before, after
+// it: after) that a boost of length bytes at start, at the pair's
+// percentages, got wrong: the whole frames boosted, every other byte as it
+// was. size when none is wrong.
+inline size_t firstWrongByte(const unsigned char *before, const unsigned char *after, size_t size, size_t start,
+                             size_t length, unsigned channels, const Pair &pair) {
+    const ReferenceBoost factors[2] = {ReferenceBoost(referenceFactor(pair.first)),
+                                       ReferenceBoost(referenceFactor(pair.second))};
+    const size_t boostedBytes = length / (2 * channels) * (2 * channels);
+    for (size_t i = 0; i < size; ++i) {
+        unsigned char expected = before[i];
+        if (i >= start && i < start + boostedBytes) {
+            const size_t sampleStart = start + (i - start) / 2 * 2;
+            int16_t sample;
+            memcpy(&sample, &before[sampleStart], 2);
+            const int16_t boosted = factors[(sampleStart - start) / 2 % channels](sample);
+            memcpy(&expected, reinterpret_cast<const unsigned char *>(&boosted) + (i - sampleStart), 1);
+        }
+        if (after[i] != expected)
+            return i;
+    }
+    return size;
+}
+
+// A change of the percentages inside a large buffer, from CHANGE_BEFORE to
+// each of CHANGES, at each of the buffer's byte offsets in CHANGE_OFFSETS. The
+// first channel is boosted before, so that a boost's progress shows in it.
+struct Change {
+    const char *name;
+    int32_t after[2];
+};
+inline constexpr int32_t CHANGE_BEFORE[2] = {90, 50};
+inline constexpr Change CHANGES[] = {
+    {"both channels", {-100, 0}}, {"the first channel alone", {-100, 50}}, {"the second channel alone", {90, 0}}};
+inline constexpr size_t CHANGE_OFFSETS[] = {0, 1, 6, 16, 30};
+// Distinct non-zero samples, so that a changed setting always shows.
+inline int16_t changeSample(size_t i) { return static_cast<int16_t>((i % 2 ? -1 : 1) * static_cast<int>(1 + i % 30000)); }
+
+}  // namespace cases
