@@ -6,7 +6,6 @@
 // first arguments joined by |; unset, the test is skipped, and says so.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,18 +16,6 @@
 #include "wav.h"
 
 namespace {
-
-std::vector<std::string> hostCommand() {
-    std::vector<std::string> parts;
-    const char *setting = std::getenv("KELVRA_HOST_COMMAND");
-    std::string rest = setting ? setting : "";
-    while (!rest.empty()) {
-        const std::size_t bar = rest.find('|');
-        parts.push_back(rest.substr(0, bar));
-        rest = bar == std::string::npos ? "" : rest.substr(bar + 1);
-    }
-    return parts;
-}
 
 // Every 16-bit value in each channel, the second channel running the other way.
 std::vector<std::int16_t> everyValue(unsigned channels) {
@@ -52,7 +39,7 @@ class BindingHost : public testing::TestWithParam<Case> {};
 }  // namespace
 
 TEST_P(BindingHost, WritesTheExactBoostOfEverySample) {
-    const std::vector<std::string> command = hostCommand();
+    const std::vector<std::string> command = commandFromEnvironment("KELVRA_HOST_COMMAND");
     if (command.empty())
         GTEST_SKIP() << "KELVRA_HOST_COMMAND names no host to run";
     const Case &c = GetParam();

@@ -47,12 +47,19 @@ std::string reportLine(int channel, int percentage, int before, int after) {
            std::to_string(before) + " before, " + std::to_string(after) + " after\n";
 }
 
+// The host run in a scratch folder whose system/ holds both libraries.
+class ExampleHost : public testing::Test {
+protected:
+    ScratchFolder folder;
+    void SetUp() override {
+        folder.addCore();
+        folder.addAddOn();
+    }
+};
+
 }  // namespace
 
-TEST(ExampleHost, BoostsAndSilencesTheChannelsOfAStereoFile) {
-    ScratchFolder folder;
-    folder.addCore();
-    folder.addAddOn();
+TEST_F(ExampleHost, BoostsAndSilencesTheChannelsOfAStereoFile) {
     const std::vector<std::int16_t> input = evenRamp(FRAMES, 2);
     writeAudioFile("in.wav", 2, input);
 
@@ -77,10 +84,7 @@ TEST(ExampleHost, BoostsAndSilencesTheChannelsOfAStereoFile) {
     EXPECT_GT(peakOf(channelOf(output, 0)), 0);
 }
 
-TEST(ExampleHost, BoostsAMonoFile) {
-    ScratchFolder folder;
-    folder.addCore();
-    folder.addAddOn();
+TEST_F(ExampleHost, BoostsAMonoFile) {
     const std::vector<std::int16_t> input = evenRamp(FRAMES, 1);
     writeAudioFile("in.wav", 1, input);
 
@@ -119,15 +123,19 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing);
     }
     ProcessResult run() const { return runProgram((app / HOST_PROGRAM).string(), {stereo, "50", "0", "out.wav"}); }
+    // The host ran, bound, and wrote the input boosted.
+    void expectTheInputBoosted() const {
+        const ProcessResult result = run();
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        WavData output;
+        ASSERT_TRUE(readWav("out.wav", output));
+        EXPECT_EQ(output.samples, scaled(input, 2, 0.5, 0.0));
+    }
 };
 
 TEST_F(ExampleHostInItsOwnFolder, BindsTheLibrariesBesideItsExecutableFromAnotherWorkingFolder) {
     standInTo(app / "system", "full");
-    const ProcessResult result = run();
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    WavData output;
-    ASSERT_TRUE(readWav("out.wav", output));
-    EXPECT_EQ(output.samples, scaled(input, 2, 0.5, 0.0));
+    expectTheInputBoosted();
 }
 
 TEST_F(ExampleHostInItsOwnFolder, PrefersTheLibrariesBesideItsExecutableToTheWorkingFolders) {
@@ -137,11 +145,7 @@ TEST_F(ExampleHostInItsOwnFolder, PrefersTheLibrariesBesideItsExecutableToTheWor
     standInTo(app / "system", "full");
     std::filesystem::create_directories("system");
     standInTo("system", "lacking-BASS_FX_TempoCreate");
-    const ProcessResult result = run();
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    WavData output;
-    ASSERT_TRUE(readWav("out.wav", output));
-    EXPECT_EQ(output.samples, scaled(input, 2, 0.5, 0.0));
+    expectTheInputBoosted();
 }
 
 TEST_F(ExampleHostInItsOwnFolder, FindsNoAudioLibraryWhereNeitherFolderHasOne) {

@@ -20,6 +20,15 @@ namespace {
 class BindingTest : public testing::Test {
 protected:
     ScratchFolder folder;
+
+    // The next initialize binds: a stereo stream opens, with its channels.
+    static void expectTheNextInitializeBinds(HelperLibrary &helper, const StandInClient &standIn) {
+        helper.initialize();
+        const std::uint32_t stream = helper.loadFile("stereo.wav");
+        EXPECT_NE(stream, 0u);
+        EXPECT_EQ(helper.getLoadedFileChannels(), 2);
+        standIn.freeStream(stream);
+    }
 };
 
 }  // namespace
@@ -85,11 +94,7 @@ TEST_F(BindingTest, MissingAddOnLeavesTheModuleUnboundUntilItIsThere) {
     EXPECT_TRUE(standIn.calls().empty()) << "an unbound module called the audio library";
 
     folder.addAddOn();
-    helper.initialize();
-    const std::uint32_t stream = helper.loadFile("stereo.wav");
-    EXPECT_NE(stream, 0u);
-    EXPECT_EQ(helper.getLoadedFileChannels(), 2);
-    standIn.freeStream(stream);
+    expectTheNextInitializeBinds(helper, standIn);
 }
 
 // A wrong vendor library put right while the host runs, as the packaged
@@ -116,11 +121,7 @@ TEST_F(BindingTest, AWrongLibraryIsPutRightByRenamingItAwayThenCopying) {
 #endif
     std::filesystem::rename(ADD_ON_LIBRARY, std::string(ADD_ON_LIBRARY) + ".wrong");
     std::filesystem::rename(fresh, ADD_ON_LIBRARY);
-    helper.initialize();
-    const std::uint32_t stream = helper.loadFile("stereo.wav");
-    EXPECT_NE(stream, 0u);
-    EXPECT_EQ(helper.getLoadedFileChannels(), 2);
-    standIn.freeStream(stream);
+    expectTheNextInitializeBinds(helper, standIn);
 }
 
 // Each of the five entry points missing in turn from the library that

@@ -63,17 +63,12 @@ check_changelog_heading(${prefix} ${VERSION})
 read_build_info(${prefix} ${VERSION} ${PLATFORM} commit)
 message(STATUS "BUILD-INFO: commit ${commit}")
 
-set(configure_args -S ${SOURCE_DIR} -B ${consumer_build} -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${prefix})
+target_configure_args(configure_args)
+list(APPEND configure_args -S ${SOURCE_DIR} -B ${consumer_build} -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${prefix})
 if(TOOLCHAIN_FILE)
     # A cross build finds packages below its root paths: the README's
     # advice, which works whatever roots the toolchain file sets.
-    list(APPEND configure_args -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}
-        -DkelvraHelper_DIR=${prefix}/lib/cmake/kelvraHelper)
-endif()
-if(HOST_RUNTIME)
-    # What starts a C program where the toolchain has no runtime.
-    string(REPLACE "|" " " host_runtime "${HOST_RUNTIME}")
-    list(APPEND configure_args "-DCMAKE_C_STANDARD_LIBRARIES=${host_runtime}")
+    list(APPEND configure_args -DkelvraHelper_DIR=${prefix}/lib/cmake/kelvraHelper)
 endif()
 run(${CMAKE_COMMAND} ${configure_args})
 if(NOT last_output MATCHES "kelvraHelper commit: ${commit}\n")

@@ -10,6 +10,21 @@ function(run)
     set(last_output "${output}" PARENT_SCOPE)
 endfunction()
 
+# The configure arguments of a program built for this build's target: its
+# TOOLCHAIN_FILE, if any, and where the toolchain has no runtime, what
+# starts a C program (HOST_RUNTIME, "library|library|...").
+function(target_configure_args variable)
+    set(args "")
+    if(TOOLCHAIN_FILE)
+        list(APPEND args -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE})
+    endif()
+    if(HOST_RUNTIME)
+        string(REPLACE "|" " " host_runtime "${HOST_RUNTIME}")
+        list(APPEND args "-DCMAKE_C_STANDARD_LIBRARIES=${host_runtime}")
+    endif()
+    set(${variable} ${args} PARENT_SCOPE)
+endfunction()
+
 # Points WORK_DIR at a new folder of this run's own below it: runs at the same
 # time (two ctest runs of one build folder) must never share a folder, or one
 # would rewrite a library while another has it loaded. remove_work_dir() at

@@ -58,22 +58,9 @@ int spawnAndWait(const std::string &program, const std::vector<std::string> &arg
     return static_cast<int>(exitCode);
 }
 #else
-// The emulator a cross build's programs run under, as "program|arg|...",
-// from KELVRA_CHILD_EMULATOR; empty for a native build.
-std::vector<std::string> childEmulator() {
-    std::vector<std::string> parts;
-    const char *setting = std::getenv("KELVRA_CHILD_EMULATOR");
-    std::string rest = setting ? setting : "";
-    while (!rest.empty()) {
-        const std::size_t bar = rest.find('|');
-        parts.push_back(rest.substr(0, bar));
-        rest = bar == std::string::npos ? "" : rest.substr(bar + 1);
-    }
-    return parts;
-}
-
 int spawnAndWait(const std::string &target, const std::vector<std::string> &targetArgs) {
-    std::vector<std::string> command = childEmulator();
+    // The emulator a cross build's programs run under; none for a native build.
+    std::vector<std::string> command = commandFromEnvironment("KELVRA_CHILD_EMULATOR");
     command.push_back(target);
     command.insert(command.end(), targetArgs.begin(), targetArgs.end());
     const std::string &program = command.front();
@@ -103,4 +90,16 @@ ProcessResult runProgram(const std::string &program, const std::vector<std::stri
     result.out = slurp(OUT_FILE);
     result.err = slurp(ERR_FILE);
     return result;
+}
+
+std::vector<std::string> commandFromEnvironment(const char *name) {
+    std::vector<std::string> parts;
+    const char *setting = std::getenv(name);
+    std::string rest = setting ? setting : "";
+    while (!rest.empty()) {
+        const std::size_t bar = rest.find('|');
+        parts.push_back(rest.substr(0, bar));
+        rest = bar == std::string::npos ? "" : rest.substr(bar + 1);
+    }
+    return parts;
 }

@@ -24,6 +24,16 @@ inline void appendName(char (&name)[NAME_BYTES], const char *text) {
     name[at] = 0;
 }
 
+// A hostile state's name: its rounding mode, then each setting it has.
+inline void nameState(char (&name)[NAME_BYTES], const char *rounding, const char *flush, const char *exceptions,
+                      bool presetFlags) {
+    appendName(name, "rounding ");
+    appendName(name, rounding);
+    appendName(name, flush);
+    appendName(name, exceptions);
+    appendName(name, presetFlags ? ", flags set" : "");
+}
+
 // The hostile states (below) are numbered: 4 rounding modes, with and without
 // flushing, with every exception masked or trapping.
 constexpr size_t HOSTILE_COUNT = 16;
@@ -97,11 +107,7 @@ inline Hostile hostileState(const State &original, bool presetFlags, size_t inde
     const bool unmasked = index / 8 % 2, flush = index % 2;
     const Rounding &rounding = ROUNDINGS[index / 2 % 4];
     Hostile state{};
-    appendName(state.name, "rounding ");
-    appendName(state.name, rounding.name);
-    appendName(state.name, flush ? ", FTZ+DAZ" : "");
-    appendName(state.name, unmasked ? ", exceptions unmasked" : "");
-    appendName(state.name, presetFlags ? ", flags set" : "");
+    nameState(state.name, rounding.name, flush ? ", FTZ+DAZ" : "", unmasked ? ", exceptions unmasked" : "", presetFlags);
     state.mxcsr = rounding.sse | (flush ? FLUSH_TO_ZERO | DENORMALS_ARE_ZERO : 0) | (unmasked ? 0 : MASKS) |
                   (presetFlags ? FLAGS : 0);
     state.x87Control = static_cast<uint16_t>(
@@ -219,11 +225,7 @@ inline Hostile hostileState(const State &original, bool presetFlags, size_t inde
     const Rounding &rounding = ROUNDINGS[index / 2 % 4];
     const uint64_t keep = original.control & ~(ROUNDING_BITS | FLUSH_TO_ZERO | DEFAULT_NAN | TRAP_ENABLES);
     Hostile state{};
-    appendName(state.name, "rounding ");
-    appendName(state.name, rounding.name);
-    appendName(state.name, flush ? ", FZ+DN" : "");
-    appendName(state.name, traps ? ", traps enabled" : "");
-    appendName(state.name, presetFlags ? ", flags set" : "");
+    nameState(state.name, rounding.name, flush ? ", FZ+DN" : "", traps ? ", traps enabled" : "", presetFlags);
     state.control = keep | rounding.bits | (flush ? FLUSH_TO_ZERO | DEFAULT_NAN : 0) | (traps ? TRAP_ENABLES : 0);
     state.status = (original.status & ~FLAGS) | (presetFlags ? FLAGS : 0);
     return state;
