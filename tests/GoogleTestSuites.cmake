@@ -159,8 +159,11 @@ add_helper_test(attached_path_test library/attached_path_test.cpp)
 target_link_libraries(attached_path_test PRIVATE kelvraHelper_test_processor)
 add_dependencies(attached_path_test kelvraHelper_symbols)
 set_tests_properties(playback_test PROPERTIES LABELS concurrency)
+# The setter and the boost must run at the same time, each on a processor
+# of its own: sharing one with a test beside them, the setter seldom runs
+# during a call.
 foreach(id IN LISTS KELVRA_BOOST_PATH_IDS)
-    set_tests_properties(factor_pair_test/${id} PROPERTIES LABELS concurrency)
+    set_tests_properties(factor_pair_test/${id} PROPERTIES LABELS concurrency PROCESSORS 2)
 endforeach()
 
 # The load and unload cycles once more under valgrind, where the sanitizers

@@ -44,6 +44,21 @@ function(rule_applies where set format variable)
     endif()
 endfunction()
 
+# The names of the rules that apply to an instruction set and binary format.
+function(rules_that_apply set format variable)
+    set(names "")
+    foreach(rule IN LISTS KELVRA_BINARY_RULES)
+        string(REPLACE "|" ";" rule "${rule}")
+        list(GET rule 0 name)
+        list(GET rule 1 where)
+        rule_applies("${where}" ${set} ${format} applies)
+        if(applies)
+            list(APPEND names ${name})
+        endif()
+    endforeach()
+    set(${variable} ${names} PARENT_SCOPE)
+endfunction()
+
 # What an instruction does to the control flow.
 #
 # classify_instruction(SET LINE KIND TARGET) sets KIND to one of
@@ -251,26 +266,13 @@ function(x86_level_of bytes mnemonic operands variable)
     set(${variable} ${level} PARENT_SCOPE)
 endfunction()
 
-# Whether an x86 instruction uses the x87 unit: all of its mnemonics begin
-# with f (fld, fninit, fchs, fcompp, fnstcw, fxsave, ...), with or without
-# operands; no SSE or general-purpose mnemonic does.
-function(x86_is_x87 mnemonic variable)
-    if(mnemonic MATCHES "^f[a-z0-9]*$")
-        set(${variable} ON PARENT_SCOPE)
-    else()
-        set(${variable} OFF PARENT_SCOPE)
-    endif()
-endfunction()
-
-# Whether an x86 instruction leaves the upper halves of the vector
-# registers dirty: any 256- or 512-bit register among its operands.
-function(x86_dirties_upper_halves operands variable)
-    if(operands MATCHES "%[yz]mm")
-        set(${variable} ON PARENT_SCOPE)
-    else()
-        set(${variable} OFF PARENT_SCOPE)
-    endif()
-endfunction()
+# An x86 mnemonic of the x87 unit: all of them begin with f (fld, fninit,
+# fchs, fcompp, fnstcw, fxsave, ...), with or without operands; no SSE or
+# general-purpose mnemonic does.
+set(X86_X87_MNEMONIC "^f[a-z0-9]*$")
+# Operands that leave the upper halves of the vector registers dirty: any
+# 256- or 512-bit register among them.
+set(X86_WIDE_REGISTER "%[yz]mm")
 
 # The highest level a path's needs (as the list writes them, CPU_... joined
 # by |) allow: AVX2 brings every level before it.

@@ -9,6 +9,7 @@
 
 #include "child_process.h"
 #include "dynamic_library.h"
+#include "helper_library.h"
 #include "scratch_folder.h"
 #include "test_audio.h"
 
@@ -16,10 +17,8 @@ namespace {
 
 #if defined(_WIN32)
 const char *const HOST_PROGRAM = "kelvraHelper_host_example.exe";
-const char *const HELPER_LIBRARY = "kelvraHelper.dll";
 #else
 const char *const HOST_PROGRAM = "kelvraHelper_host_example";
-const char *const HELPER_LIBRARY = "libkelvraHelper.so";
 #endif
 
 constexpr std::size_t FRAMES = 3000;
@@ -110,8 +109,8 @@ protected:
     void SetUp() override {
         writeAudioFile(stereo, 2, input);
         std::filesystem::create_directories(app / "system");
-        for (const char *file : {HOST_PROGRAM, HELPER_LIBRARY})
-            std::filesystem::copy_file(executableFolder() + "/" + file, app / file);
+        for (const std::filesystem::path file : {executableFolder() + "/" + HOST_PROGRAM, HelperLibrary::file()})
+            std::filesystem::copy_file(file, app / file.filename());
     }
     void standInTo(const std::filesystem::path &system, const char *addOnFolder) const {
         const std::filesystem::path standIns = std::filesystem::path(executableFolder()) / "standin";

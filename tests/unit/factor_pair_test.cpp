@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -21,10 +22,14 @@ namespace {
 constexpr std::int32_t P = 70, Q = -29;
 constexpr std::size_t FRAMES = 16384;  // 64 KiB of stereo samples
 constexpr std::size_t OFFSETS = 64;     // bytes: every place within two AVX2 vectors
-// Every offset at least twice; then more rounds, up to a limit, until a call
-// at every offset has seen a change, so that a busy machine that seldom runs
-// the setter during a call still shows it.
-constexpr int MIN_ROUNDS = 2, MAX_ROUNDS = 400;
+// Every offset at least twice; then more rounds until a call at every
+// offset has seen a change, for a few seconds, or at one offset of each
+// alignment modulo 4, for longer: a busy machine seldom runs the setter
+// during a call (below).
+constexpr int MIN_ROUNDS = 2;
+constexpr std::chrono::seconds TIME_FOR_EVERY_OFFSET{5}, TIME_LIMIT{20};
+// How long the setter holds each setting, in turns of an empty loop.
+constexpr int HOLD_SPINS = 100;
 
 class FactorPair : public BoostPathTest {};
 
@@ -45,9 +50,18 @@ TEST_P(FactorPair, EveryFrameHasBothFactorsOfOneSettingAndCallsSeeNewSettings) {
     std::atomic<bool> stop{false};
     std::atomic<unsigned long> settings{0};
     std::thread setter([&] {
+        // Each setting held for a moment: back to back, the writes keep the
+        // word's cache line from the boosting thread, which then sees few of
+        // them.
+        const auto hold = [] {
+            for (volatile int spin = 0; spin < HOLD_SPINS; spin = spin + 1) {
+            }
+        };
         while (!stop.load(std::memory_order_relaxed)) {
             kelvraHelper_audio_setBoostPercentages(Q, Q);
+            hold();
             kelvraHelper_audio_setBoostPercentages(P, P);
+            hold();
             settings.fetch_add(2, std::memory_order_relaxed);
         }
     });
@@ -57,7 +71,24 @@ TEST_P(FactorPair, EveryFrameHasBothFactorsOfOneSettingAndCallsSeeNewSettings) {
     std::size_t calls = 0, changesSeen = 0, mixedFrames = 0, wrongSamples = 0;
     std::vector<bool> changeAt(OFFSETS, false);
     std::size_t offsetsWithAChange = 0;
-    for (int round = 0; round < MAX_ROUNDS && (round < MIN_ROUNDS || offsetsWithAChange < OFFSETS); ++round)
+    // Whether a call at some offset of each alignment modulo 4 saw a change.
+    const auto everyAlignmentSawOne = [&] {
+        for (std::size_t alignment = 0; alignment < 4; ++alignment) {
+            bool seen = false;
+            for (std::size_t offset = alignment; offset < OFFSETS; offset += 4)
+                seen = seen || changeAt[offset];
+            if (!seen)
+                return false;
+        }
+        return true;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    const auto goOn = [&] {
+        const auto spent = std::chrono::steady_clock::now() - start;
+        return offsetsWithAChange < OFFSETS && spent < TIME_LIMIT &&
+               (spent < TIME_FOR_EVERY_OFFSET || !everyAlignmentSawOne());
+    };
+    for (int round = 0; round < MIN_ROUNDS || goOn(); ++round)
         for (std::size_t offset = 0; offset < OFFSETS; ++offset) {
             // A 64-byte aligned base, then the offset.
             const auto base = reinterpret_cast<std::uintptr_t>(storage.data());
@@ -101,12 +132,18 @@ TEST_P(FactorPair, EveryFrameHasBothFactorsOfOneSettingAndCallsSeeNewSettings) {
     EXPECT_EQ(wrongSamples, 0u);
     EXPECT_EQ(mixedFrames, 0u) << "frames with the factors of two settings";
     // The setter changes the factors many times during a call; a path that
-    // read them once per call would show none of those changes.
-    for (std::size_t offset = 0; offset < OFFSETS; ++offset)
-        EXPECT_TRUE(changeAt[offset]) << path().name << ": no call with its buffer at offset " << offset
-                                      << " saw a new setting inside it, in " << calls / OFFSETS << " calls there";
-    std::cout << path().name << ": " << calls << " calls saw " << changesSeen << " changes between frames; "
-              << settings.load() << " settings made\n";
+    // read them once per call would show none of those changes. Whether a
+    // change lands inside a call is up to the scheduler (and, in a virtual
+    // machine, to the hypervisor's), so every offset is not certain to get
+    // one even in many calls; each alignment of the buffer to a frame and
+    // to a sample is, in its 16 offsets. That a change inside a buffer at
+    // any offset applies within 8 samples, factor_freshness_test shows
+    // deterministically.
+    EXPECT_TRUE(everyAlignmentSawOne()) << path().name << ": a change inside a call at " << offsetsWithAChange
+                                        << " of " << OFFSETS << " offsets, not at every alignment modulo 4, in "
+                                        << calls << " calls";
+    std::cout << path().name << ": " << calls << " calls saw " << changesSeen << " changes between frames, at "
+              << offsetsWithAChange << " of " << OFFSETS << " offsets; " << settings.load() << " settings made\n";
 }
 
 INSTANTIATE_FOR_EVERY_BOOST_PATH(FactorPair);
