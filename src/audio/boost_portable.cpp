@@ -1,6 +1,6 @@
 // The boost one sample at a time, in integers, with both factors read
-// afresh for each frame: the path of every machine, and the only one where no other
-// instruction set has a path of its own.
+// afresh for each frame: the path of every machine, and the only one where
+// no other instruction set has a path of its own.
 #include "audio/boost_kernel.h"
 #include "audio/boost_paths.h"
 

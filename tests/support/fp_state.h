@@ -7,31 +7,22 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
+
 #include "compiler.h"
 #include "fixed_text.h"
 
 namespace fp {
 
-// A hostile state's name, built without the C++ library, which the
-// freestanding tests do not have.
+// A hostile state's name (built without the C++ library, which the
+// freestanding tests do not have): its rounding mode, then each setting it
+// has.
 constexpr size_t NAME_BYTES = 80;
-inline void appendName(char (&name)[NAME_BYTES], const char *text) {
-    size_t at = 0;
-    while (name[at])
-        ++at;
-    while (*text && at + 1 < NAME_BYTES)
-        name[at++] = *text++;
-    name[at] = 0;
-}
-
-// A hostile state's name: its rounding mode, then each setting it has.
 inline void nameState(char (&name)[NAME_BYTES], const char *rounding, const char *flush, const char *exceptions,
                       bool presetFlags) {
-    appendName(name, "rounding ");
-    appendName(name, rounding);
-    appendName(name, flush);
-    appendName(name, exceptions);
-    appendName(name, presetFlags ? ", flags set" : "");
+    FixedText<NAME_BYTES> text;
+    text << "rounding " << rounding << flush << exceptions << (presetFlags ? ", flags set" : "");
+    memcpy(name, text.text, NAME_BYTES);
 }
 
 // The hostile states (below) are numbered: 4 rounding modes, with and without
