@@ -55,10 +55,12 @@ install(FILES ${PROJECT_SOURCE_DIR}/doc/host-authors.md DESTINATION ${KELVRA_DOC
 # The hosts in other languages: C# (P/Invoke) and Python (ctypes).
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/bindings/ DESTINATION ${KELVRA_DOC_DIR}/bindings COMPONENT library
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-# Both archives name the commit they were built from.
-foreach(component library debug)
-    install(FILES ${KELVRA_BUILD_INFO_DIR}/BUILD-INFO DESTINATION ${KELVRA_DOC_DIR} COMPONENT ${component})
-endforeach()
+# Both archives name the commit they were built from, each in a file of its
+# own, so that the debug archive unpacks beside the main one with no file
+# in common.
+install(FILES ${KELVRA_BUILD_INFO_DIR}/BUILD-INFO DESTINATION ${KELVRA_DOC_DIR} COMPONENT library)
+install(FILES ${KELVRA_BUILD_INFO_DIR}/BUILD-INFO DESTINATION ${KELVRA_DOC_DIR} RENAME BUILD-INFO-debug
+    COMPONENT debug)
 
 # What ships carries no debug information; the debug file beside it does,
 # and the library names it, so that debuggers find it; on Windows the PDB
@@ -66,11 +68,19 @@ endforeach()
 if(KELVRA_PDB_FILE)
     install(FILES ${KELVRA_PDB_FILE} DESTINATION ${library_dir} COMPONENT debug)
 endif()
+# A shared object keeps the dynamic symbols it exports and drops the rest; a
+# DLL, whose exports are its export table, keeps no COFF symbol table at all
+# (the linker leaves its import symbols there).
+if(WIN32)
+    set(strip_options --strip-all)
+else()
+    set(strip_options --strip-debug --strip-unneeded)
+endif()
 if(CMAKE_OBJCOPY)
     install(FILES ${KELVRA_DEBUG_FILE} DESTINATION ${library_dir} COMPONENT debug)
     install(CODE "
         set(kelvra_stripped \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${installed_library}\")
-        execute_process(COMMAND ${KELVRA_WITH_SOURCE_DATE} \"${CMAKE_OBJCOPY}\" --strip-debug --strip-unneeded
+        execute_process(COMMAND ${KELVRA_WITH_SOURCE_DATE} \"${CMAKE_OBJCOPY}\" ${strip_options}
             \"--add-gnu-debuglink=${KELVRA_DEBUG_FILE}\" \"\${kelvra_stripped}\" COMMAND_ERROR_IS_FATAL ANY)
         message(STATUS \"Stripped: \${kelvra_stripped}, debug information in its .debug file\")
     " COMPONENT library)
@@ -82,13 +92,18 @@ configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/kelvraHelperConfig.cma
     INSTALL_DESTINATION ${KELVRA_PACKAGE_DIR}
     PATH_VARS CMAKE_INSTALL_LIBDIR
 )
-# The platform is the configuration's check, which names both.
-write_basic_package_version_file(${PROJECT_BINARY_DIR}/kelvraHelperConfigVersion.cmake
+# The version file: CMake's SameMajorVersion rule, which the platform check
+# beside it includes (its own check of the pointer size is left out: the
+# platform says more).
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/kelvraHelperSameMajorVersion.cmake
     COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT
 )
+configure_file(${PROJECT_SOURCE_DIR}/cmake/kelvraHelperConfigVersion.cmake.in
+    ${PROJECT_BINARY_DIR}/kelvraHelperConfigVersion.cmake @ONLY)
 install(FILES
     ${PROJECT_BINARY_DIR}/kelvraHelperConfig.cmake
     ${PROJECT_BINARY_DIR}/kelvraHelperConfigVersion.cmake
+    ${PROJECT_BINARY_DIR}/kelvraHelperSameMajorVersion.cmake
     ${PROJECT_SOURCE_DIR}/cmake/kelvraHelperPlatform.cmake
     ${KELVRA_BUILD_INFO_DIR}/kelvraHelperBuildInfo.cmake
     DESTINATION ${KELVRA_PACKAGE_DIR}

@@ -19,27 +19,52 @@ using Kelvra;
 static class StandInPlayback
 {
     // The audio library by the path kelvraHelper loads it, for the same
-    // instance (on Windows "system/bass.dll").
-    const string AudioLibrary = "system/libbass.so";
+    // instance: "system/bass.dll" on Windows, "system/libbass.so" on Linux.
+    // DllImport takes a constant name, so each call is declared for both
+    // and the one of the platform this runs on is called: P/Invoke loads a
+    // library at the first call that needs it, and never the other one.
+    static readonly bool OnWindows = Environment.OSVersion.Platform == PlatformID.Win32NT;
 
-    [DllImport(AudioLibrary, CallingConvention = CallingConvention.Cdecl)]
-    static extern uint StandIn_StartPlay(uint stream, short[] output, uint maxFrames, uint bufferFrames);
-    [DllImport(AudioLibrary, CallingConvention = CallingConvention.Cdecl)]
-    static extern uint StandIn_FinishPlay(uint play);
-    // The audio library's own call: stdcall on 32-bit Windows, cdecl elsewhere.
-    [DllImport(AudioLibrary, CallingConvention = CallingConvention.Winapi)]
-    static extern int BASS_ChannelFree(uint handle);
+    static class Windows
+    {
+        const string AudioLibrary = "system/bass.dll";
+        [DllImport(AudioLibrary, CallingConvention = CallingConvention.Cdecl)]
+        public static extern uint StandIn_StartPlay(uint stream, short[] output, uint maxFrames, uint bufferFrames);
+        [DllImport(AudioLibrary, CallingConvention = CallingConvention.Cdecl)]
+        public static extern uint StandIn_FinishPlay(uint play);
+        // The audio library's own call: stdcall on 32-bit Windows.
+        [DllImport(AudioLibrary, CallingConvention = CallingConvention.Winapi)]
+        public static extern int BASS_ChannelFree(uint handle);
+    }
+
+    static class Linux
+    {
+        const string AudioLibrary = "system/libbass.so";
+        [DllImport(AudioLibrary, CallingConvention = CallingConvention.Cdecl)]
+        public static extern uint StandIn_StartPlay(uint stream, short[] output, uint maxFrames, uint bufferFrames);
+        [DllImport(AudioLibrary, CallingConvention = CallingConvention.Cdecl)]
+        public static extern uint StandIn_FinishPlay(uint play);
+        [DllImport(AudioLibrary, CallingConvention = CallingConvention.Cdecl)]
+        public static extern int BASS_ChannelFree(uint handle);
+    }
 
     public static short[] PlayAll(uint stream, int channels, int frames)
     {
         var samples = new short[frames * channels];
-        uint play = StandIn_StartPlay(stream, samples, (uint)frames, 1024);
-        uint played = play != 0 ? StandIn_FinishPlay(play) : 0;
+        uint play = OnWindows ? Windows.StandIn_StartPlay(stream, samples, (uint)frames, 1024)
+                              : Linux.StandIn_StartPlay(stream, samples, (uint)frames, 1024);
+        uint played = play == 0 ? 0 : OnWindows ? Windows.StandIn_FinishPlay(play) : Linux.StandIn_FinishPlay(play);
         Array.Resize(ref samples, (int)played * channels);
         return samples;
     }
 
-    public static void Free(uint stream) { BASS_ChannelFree(stream); }
+    public static void Free(uint stream)
+    {
+        if (OnWindows)
+            Windows.BASS_ChannelFree(stream);
+        else
+            Linux.BASS_ChannelFree(stream);
+    }
 }
 
 class Wav

@@ -116,8 +116,12 @@ TEST_F(BindingTest, AWrongLibraryIsPutRightByRenamingItAwayThenCopying) {
     const std::string right = ScratchFolder::builtStandIn(ADD_ON_LIBRARY), fresh = std::string(ADD_ON_LIBRARY) + ".new";
     std::filesystem::copy_file(right, fresh);
 #if defined(_WIN32)
+    // With the errors the packaged README names.
+    EXPECT_FALSE(CopyFileA(fresh.c_str(), ADD_ON_LIBRARY, FALSE)) << "a loaded DLL was copied over";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     EXPECT_FALSE(MoveFileExA(fresh.c_str(), ADD_ON_LIBRARY, MOVEFILE_REPLACE_EXISTING))
         << "a loaded DLL was replaced in place";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 #endif
     std::filesystem::rename(ADD_ON_LIBRARY, std::string(ADD_ON_LIBRARY) + ".wrong");
     std::filesystem::rename(fresh, ADD_ON_LIBRARY);

@@ -43,17 +43,21 @@ add_package_check(package_test
     -P ${package_dir}/check_package.cmake
 )
 
-# The package of a cross build refuses a build for this machine, naming
-# both platforms.
+# The package of a cross build is passed over by a build for this machine:
+# alone, it fails naming both platforms; first of two prefixes, the package
+# of this machine's platform in the second is taken.
 if(CMAKE_CROSSCOMPILING)
-    add_package_check(wrong_platform_test
+    set(wrong_platform_args
         -DBUILD_DIR=${PROJECT_BINARY_DIR}
         -DSOURCE_DIR=${package_dir}/consumer
         -DGENERATOR=${CMAKE_GENERATOR}
         -DPLATFORM=${KELVRA_PLATFORM}
         -DHOST_PLATFORM=linux-${CMAKE_HOST_SYSTEM_PROCESSOR}
-        -P ${package_dir}/check_wrong_platform.cmake
     )
+    add_package_check(wrong_platform_test ${wrong_platform_args} -P ${package_dir}/check_wrong_platform.cmake)
+    add_test(NAME package_search_test COMMAND ${CMAKE_COMMAND}
+        -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/package_search_test ${wrong_platform_args}
+        -DSEARCH=ON -DPROJECT_SOURCE=${PROJECT_SOURCE_DIR} -P ${package_dir}/check_wrong_platform.cmake)
 endif()
 
 add_test(NAME subproject_test COMMAND ${CMAKE_COMMAND}

@@ -3,7 +3,7 @@
 #  - every package path the README names (`bin/...`, `lib/...`,
 #    `include/...`, `share/...`) is in the package, the ones on a line
 #    marked "(Windows)" or "(Linux)" for that platform only; "<version>"
-#    stands for the version;
+#    stands for the version; and every file of the package is named;
 #  - on Linux, the README's table gives this platform a glibc version at
 #    least as new as every GLIBC_ symbol version the library needs;
 #  - the README tells how to check a download on Linux and on Windows;
@@ -11,9 +11,11 @@
 #  - BUILD-INFO names the version, the platform and a commit, and returns
 #    the commit in package_commit.
 
-function(check_readme_paths prefix windows version)
+# The package paths the README names for this platform, as "line|path"
+# with the line they are on.
+function(readme_paths prefix windows version variable)
     file(STRINGS ${prefix}/share/doc/kelvraHelper/README.md lines)
-    set(checked 0)
+    set(found "")
     foreach(line IN LISTS lines)
         if(line MATCHES "\\(Windows\\)" AND NOT windows)
             continue()
@@ -24,16 +26,53 @@ function(check_readme_paths prefix windows version)
         foreach(path IN LISTS paths)
             string(REGEX REPLACE "^`|`$" "" path "${path}")
             string(REPLACE "<version>" "${version}" path "${path}")
-            if(NOT EXISTS ${prefix}/${path} AND NOT IS_SYMLINK ${prefix}/${path})
-                message(FATAL_ERROR "the README names ${path}, which the package lacks:\n  ${line}")
-            endif()
-            math(EXPR checked "${checked} + 1")
+            list(APPEND found "${path}")
         endforeach()
+    endforeach()
+    set(${variable} ${found} PARENT_SCOPE)
+endfunction()
+
+function(check_readme_paths prefix windows version)
+    readme_paths(${prefix} "${windows}" ${version} paths)
+    set(checked 0)
+    foreach(path IN LISTS paths)
+        if(NOT EXISTS ${prefix}/${path} AND NOT IS_SYMLINK ${prefix}/${path})
+            message(FATAL_ERROR "the README names ${path}, which the package lacks")
+        endif()
+        math(EXPR checked "${checked} + 1")
     endforeach()
     if(checked LESS 8)
         message(FATAL_ERROR "found only ${checked} package paths in the README")
     endif()
     message(STATUS "the ${checked} package paths the README names for this platform are in the package")
+endfunction()
+
+# And the converse: every file of the package (links included) is named by
+# the README, itself or by a folder that holds it (a path ending in "/").
+function(check_readme_names_every_file prefix windows version)
+    readme_paths(${prefix} "${windows}" ${version} paths)
+    file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${prefix} ${prefix}/*)
+    set(unnamed "")
+    foreach(file IN LISTS files)
+        set(named FALSE)
+        foreach(path IN LISTS paths)
+            string(LENGTH "${path}" length)
+            string(SUBSTRING "${file}" 0 ${length} start)
+            if(file STREQUAL path OR (path MATCHES "/$" AND start STREQUAL path))
+                set(named TRUE)
+                break()
+            endif()
+        endforeach()
+        if(NOT named)
+            list(APPEND unnamed ${file})
+        endif()
+    endforeach()
+    if(unnamed)
+        string(REPLACE ";" "\n  " unnamed "${unnamed}")
+        message(FATAL_ERROR "the README's tables do not name these files of the package:\n  ${unnamed}")
+    endif()
+    list(LENGTH files count)
+    message(STATUS "the README names every one of the package's ${count} files")
 endfunction()
 
 function(check_readme_glibc prefix platform library objdump)

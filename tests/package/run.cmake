@@ -46,7 +46,8 @@ endfunction()
 # The package a host author gets, in ${WORK_DIR}/prefix, or the variable
 # named: with ARCHIVE set, the release archives that CPack makes of the
 # build, unpacked into a fresh folder (the package and, on top, its debug
-# archive, as a host author unpacks them); otherwise the build installed.
+# archive, as a host author unpacks them, which must have no file in
+# common); otherwise the build installed.
 function(install_or_unpack variable)
     set(prefix ${WORK_DIR}/prefix)
     if(NOT ARCHIVE)
@@ -61,6 +62,21 @@ function(install_or_unpack variable)
     if(NOT count EQUAL 2)
         message(FATAL_ERROR "CPack made ${count} archives, not the package and its debug archive: ${packed}")
     endif()
+    # The two archives unpack into one folder without a question: no file
+    # is in both (folders may be).
+    set(seen "")
+    foreach(archive IN LISTS packed)
+        run(${CMAKE_COMMAND} -E tar tf ${archive})
+        string(REPLACE "\n" ";" entries "${last_output}")
+        list(FILTER entries EXCLUDE REGEX "/$")
+        foreach(entry IN LISTS entries)
+            list(FIND seen "${entry}" at)
+            if(NOT at EQUAL -1)
+                message(FATAL_ERROR "${entry} is in both the package and its debug archive: ${packed}")
+            endif()
+        endforeach()
+        list(APPEND seen ${entries})
+    endforeach()
     file(MAKE_DIRECTORY ${prefix})
     foreach(archive IN LISTS packed)
         run(${CMAKE_COMMAND} -E chdir ${prefix} ${CMAKE_COMMAND} -E tar xf ${archive})
