@@ -8,7 +8,8 @@ CHANNELS, FORM> that its code comes from), takes the loop of the peer
 (arm_peer.cpp, an 8.8 fixed-point gain, built by the same compiler), and
 runs llvm-mca on each for several processor models. Prints the modelled
 cycles per sample of every loop and its ratio to the peer's, and judges the
-bar: every loop of a form at most BAR times the peer on every model (the
+bars: every loop of a form at most BAR times the peer on every model, and a
+loop for factors below 1 at most FRACTION_BARS on the models it names (the
 loops that the compiler makes of the samples done one at a time, which take
 only a buffer's ends and factors no percentage gives, are shown, not judged).
 
@@ -32,22 +33,32 @@ import re
 import subprocess
 import sys
 
-# The forms of boost_lanes.h, by their bits.
-FORMS = {1: "zero", 2: "fraction", 3: "whole one", 4: "pack", 5: "one by one"}
+# The forms of the boost's lanes (src/audio/boost_forms.h), by their bits.
+FORMS = {1: "zero", 2: "fraction", 3: "whole one", 4: "pack", 5: "one by one", 6: "signed", 7: "wide"}
 TERMS = {8: "negative", 16: "has fraction", 32: "low word"}
+WIDE_SHIFTS = [0, 1, 2, 3, 4, 5, 6, 7, 8, 15]
 # The settings of the x86 benchmark's rows (in range 70 % / -29 %, clips
-# 150 % and 300 %, inverts -100 %), by the channels and form they take.
+# 150 % and 300 %, inverts -100 %), by the channels and NEON form they take
+# (the wide form's shift 0 for factors below 1, 1 for 1.5).
 EXAMPLES = {
-    (1, 2 | 16 | 32): "70 %",
-    (1, 2 | 16 | 32 | 8): "-29 %",
-    (2, 2 | 16 | 32 | 8): "70 % / -29 %",
-    (1, 3 | 16): "150 %",
-    (2, 3 | 16): "150 %",
+    (1, 7): "70 %",
+    (2, 7): "70 % / -29 %",
+    (1, 7 | 64): "150 %",
+    (2, 7 | 64): "150 %",
     (1, 3 | 8): "-100 %",
     (2, 3 | 8): "-100 %",
     (1, 4): "300 %",
     (2, 4): "300 %",
 }
+# The bars: every loop at most BAR (--bar) times the peer on every model; a
+# loop of a form for factors below 1 in magnitude (the wide form without a
+# shift) at most these times on the models named.
+FRACTION_BARS = {"cortex-a55": 1.5, "apple-m1": 1.5, "cortex-a57": 1.8}
+
+
+def is_fraction_form(form):
+    kind = form & 7
+    return (kind == 7 and form // 64 == 0) or kind in (2, 6)
 MODELS = {
     "aarch64": (["-mtriple=aarch64"], ["cortex-a55", "cortex-a57", "apple-m1"]),
     # Cortex-A57 also in 32-bit code, as 32-bit boards on A72 cores run it;
@@ -68,6 +79,8 @@ def run(command):
 
 def form_name(form):
     name = FORMS.get(form & 7, f"form {form & 7}")
+    if (form & 7) == 7:
+        return f"{name}, shift {WIDE_SHIFTS[(form // 64) & 15]}"
     terms = [text for bit, text in TERMS.items() if form & bit]
     return name + (" (" + ", ".join(terms) + ")" if terms else "")
 
@@ -244,6 +257,7 @@ def main():
         parser.add_argument("--" + name, required=True)
     parser.add_argument("--dwarfdump", help="find the DSP functions by their debug information (PE images)")
     parser.add_argument("--bar", type=float, default=2.0)
+    parser.add_argument("--loops", action="store_true", help="also print each loop as llvm-mca reads it")
     args = parser.parse_args()
     mca_arguments, cpus = MODELS[args.set]
 
@@ -280,6 +294,7 @@ def main():
     print(f"ARM model: llvm-mca cycles per 16-bit sample of each innermost vector loop, and over the peer "
           f"(8.8 fixed point, {peer_samples} samples a turn); pipelines only: no cache, memory or branch behaviour")
     worst = 0.0
+    worst_fraction = {}  # per model, the worst loop of a form for factors below 1
     unread = []
     header = f"{'loop':58}" + "".join(f"{cpu:>24}" for cpu in cpus)
     print(header)
@@ -315,16 +330,27 @@ def main():
             ratio = cycles / peer_cycles[cpu]
             if form:
                 worst = max(worst, ratio)
+                if is_fraction_form(form):
+                    worst_fraction[cpu] = max(worst_fraction.get(cpu, 0.0), ratio)
             row += f"{cycles:>10.3f} {ratio:>6.2f}x peer"
         print(row)
+        if args.loops:
+            print("    " + text.strip().replace("\n", "\n    "))
     for note in unread:
         print(f"not modelled: {note}")
     if not peer_cycles:
         print("llvm-mca reads none of this code: nothing modelled")
         return 2
     within = worst <= args.bar
-    print(f"worst loop {worst:.2f}x the peer on {', '.join(peer_cycles)}: {'within' if within else 'OVER'} "
+    for cpu, bar in FRACTION_BARS.items():
+        if cpu in worst_fraction:
+            fraction_within = worst_fraction[cpu] <= bar
+            within = within and fraction_within
+            print(f"worst loop for factors below 1 on {cpu}: {worst_fraction[cpu]:.2f}x the peer, "
+                  f"{'within' if fraction_within else 'OVER'} the bar of {bar:.1f}x")
+    print(f"worst loop {worst:.2f}x the peer on {', '.join(peer_cycles)}: {'within' if worst <= args.bar else 'OVER'} "
           f"the bar of {args.bar:.1f}x")
+    print("every loop within its bars" if within else "A LOOP MISSES ITS BAR")
     return 0
 
 

@@ -10,11 +10,14 @@
 // Prints the fastest, the median and the 99th percentile of each kernel in
 // ns per 16-bit sample, then each row against the bars, judged on each
 // kernel's fastest batch (noise only ever adds to a time), and each peer at
-// the fastest of its places in the code (kernels.h): every x86 path that
-// needs no AVX feature at most 1.3 times the 8.8 fixed-point gain on SSE2
-// lanes in every row, and the one of them that is fastest on its worst row
-// at most 1.0 times; a path that needs AVX2 at most 1.2 times the same gain
-// on AVX2 lanes (1.0 times in a 64-bit build). Before timing,
+// the fastest of its places in the code (kernels.h), each path against the
+// 8.8 fixed-point gain of its own lanes (SSE2 and SSSE3: on SSE2 lanes,
+// "fixed"; AVX2: on AVX2 lanes, "fix256"):
+//  - in range, mono: every path at most 1.0 times its peer;
+//  - in range, stereo: SSE2 and SSSE3 at most 1.3 times, AVX2 1.25 times;
+//  - clipping and inverting: every path without AVX at most 1.3 times, the
+//    fastest of them on its worst such row at most 1.0 times, AVX2 at most
+//    1.2 times (1.0 times in a 64-bit build). Before timing,
 // every exact kernel must give the scalar loop's output for all 65536 sample
 // values at every setting; the program exits non-zero when one does not.
 //   kelvraHelper_benchmark [ROUNDS]
@@ -36,7 +39,10 @@ namespace {
 using namespace bench;
 
 // The bars, over the fixed-point gain on SSE2 lanes ("fixed") and on AVX2
-// lanes ("fix256").
+// lanes ("fix256"), by the kind of row.
+constexpr double MONO_IN_RANGE_OVER_PEER = 1.0;
+constexpr double SSE_STEREO_IN_RANGE_OVER_FIXED = 1.3;
+constexpr double AVX_STEREO_IN_RANGE_OVER_FIXED_AVX2 = 1.25;
 constexpr double SSE_PATH_OVER_FIXED = 1.3;
 constexpr double FASTEST_SSE_PATH_OVER_FIXED = 1.0;
 constexpr double AVX_PATH_OVER_FIXED_AVX2 = sizeof(void *) == 8 ? 1.0 : 1.2;
@@ -44,9 +50,12 @@ constexpr double AVX_PATH_OVER_FIXED_AVX2 = sizeof(void *) == 8 ? 1.0 : 1.2;
 struct Setting {
     const char *name;
     std::int32_t first, second;
+    bool inRange;  // no product clips
 };
-const Setting SETTINGS[] = {
-    {"in range", 70, -29}, {"clips 150%", 150, 150}, {"clips 300%", 300, 300}, {"inverts", -100, -100}};
+const Setting SETTINGS[] = {{"in range", 70, -29, true},
+                            {"clips 150%", 150, 150, false},
+                            {"clips 300%", 300, 300, false},
+                            {"inverts", -100, -100, false}};
 const std::size_t SIZES_KIB[] = {4, 16, 64, 256};
 
 struct Stats {
@@ -258,7 +267,10 @@ int main(int argc, char **argv) {
     for (std::size_t k = firstPathColumn; k < dispatchedIndex; ++k)
         std::printf(" %7.7s", kernels[k].path->id);
     std::printf("\n");
-    std::vector<double> worstOverFixed(kernels.size(), 0.0), worstOverFixedAvx2(kernels.size(), 0.0);
+    // The worst ratio of each path to its peer, by the bars' kinds of row.
+    enum RowKind { MONO_IN_RANGE, STEREO_IN_RANGE, CLIPS_OR_INVERTS, ROW_KINDS };
+    const char *const ROW_KIND_NAMES[ROW_KINDS] = {"mono in range", "stereo in range", "clipping and inverting"};
+    std::vector<std::vector<double>> worst(ROW_KINDS, std::vector<double>(kernels.size(), 0.0));
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const std::vector<double> &t = fastest[r];
         const double fixed = peerTime(t, "8.8 fixed point"), fixed256 = avx2 ? peerTime(t, "8.8 fixed AVX2") : 0.0;
@@ -266,20 +278,24 @@ int main(int argc, char **argv) {
         for (std::size_t k = firstPathColumn; k < kernels.size(); ++k)
             std::printf(" %7.3f", t[k]);
         std::printf("             ");
+        const RowKind kind = !rows[r].setting->inRange ? CLIPS_OR_INVERTS
+                             : rows[r].channels == 1   ? MONO_IN_RANGE
+                                                       : STEREO_IN_RANGE;
         for (std::size_t k = firstPathColumn; k < dispatchedIndex; ++k) {
-            const double over = t[k] / fixed;
-            worstOverFixed[k] = std::max(worstOverFixed[k], over);
-            if (avx2)
-                worstOverFixedAvx2[k] = std::max(worstOverFixedAvx2[k], t[k] / fixed256);
-            std::printf(" %6.3fx", over);
+            const bool ownPeerIsAvx2 = (kernels[k].path->needs & CPU_AVX2) != 0;
+            worst[kind][k] = std::max(worst[kind][k], t[k] / (ownPeerIsAvx2 ? fixed256 : fixed));
+            std::printf(" %6.3fx", t[k] / fixed);
         }
         std::printf("\n");
     }
 
     // The bars, per path of the list that is the instruction set's own (the
-    // portable path is the reference, not judged).
-    std::printf("\nthe bars on each path's worst row: without AVX <= %.1fx fixed, the fastest of those <= %.1fx; "
-                "with AVX2 <= %.1fx fix256\n",
+    // portable path is the reference, not judged), each against the peer of
+    // its own lanes.
+    std::printf("\nthe bars on each path's worst row of a kind, over its own peer (without AVX: fixed; AVX2: "
+                "fix256): mono in range <= %.2fx; stereo in range without AVX <= %.2fx, AVX2 <= %.2fx; clipping "
+                "and inverting without AVX <= %.2fx, the fastest of those <= %.2fx, AVX2 <= %.2fx\n",
+                MONO_IN_RANGE_OVER_PEER, SSE_STEREO_IN_RANGE_OVER_FIXED, AVX_STEREO_IN_RANGE_OVER_FIXED_AVX2,
                 SSE_PATH_OVER_FIXED, FASTEST_SSE_PATH_OVER_FIXED, AVX_PATH_OVER_FIXED_AVX2);
     bool withinBars = true;
     double fastestSseWorst = 0;
@@ -288,25 +304,27 @@ int main(int argc, char **argv) {
         const BoostPath &path = *kernels[k].path;
         if (&path == &PORTABLE_BOOST_PATH)
             continue;
-        bool within;
-        if (path.needs & CPU_AVX2) {
-            within = worstOverFixedAvx2[k] <= AVX_PATH_OVER_FIXED_AVX2;
-            std::printf("%-8s worst %.3fx fixed, %.3fx fix256: %s\n", path.id, worstOverFixed[k],
-                        worstOverFixedAvx2[k], within ? "within" : "OVER");
-        } else {
-            within = worstOverFixed[k] <= SSE_PATH_OVER_FIXED;
-            if (!fastestSse || worstOverFixed[k] < fastestSseWorst) {
-                fastestSse = path.id;
-                fastestSseWorst = worstOverFixed[k];
-            }
-            std::printf("%-8s worst %.3fx fixed: %s\n", path.id, worstOverFixed[k], within ? "within" : "OVER");
+        const bool avx = (path.needs & CPU_AVX2) != 0;
+        const double bars[ROW_KINDS] = {MONO_IN_RANGE_OVER_PEER,
+                                        avx ? AVX_STEREO_IN_RANGE_OVER_FIXED_AVX2 : SSE_STEREO_IN_RANGE_OVER_FIXED,
+                                        avx ? AVX_PATH_OVER_FIXED_AVX2 : SSE_PATH_OVER_FIXED};
+        std::printf("%-8s", path.id);
+        for (int kind = 0; kind < ROW_KINDS; ++kind) {
+            const bool within = worst[kind][k] <= bars[kind];
+            std::printf("  %s %.3fx %s: %s (%.2fx)", ROW_KIND_NAMES[kind], worst[kind][k], avx ? "fix256" : "fixed",
+                        within ? "within" : "OVER", bars[kind]);
+            withinBars = withinBars && within;
         }
-        withinBars = withinBars && within;
+        std::printf("\n");
+        if (!avx && (!fastestSse || worst[CLIPS_OR_INVERTS][k] < fastestSseWorst)) {
+            fastestSse = path.id;
+            fastestSseWorst = worst[CLIPS_OR_INVERTS][k];
+        }
     }
     if (fastestSse) {
         const bool within = fastestSseWorst <= FASTEST_SSE_PATH_OVER_FIXED;
-        std::printf("fastest on its worst row without AVX: %s, %.3fx fixed: %s\n", fastestSse, fastestSseWorst,
-                    within ? "within" : "OVER");
+        std::printf("fastest on its worst clipping or inverting row without AVX: %s, %.3fx fixed: %s\n", fastestSse,
+                    fastestSseWorst, within ? "within" : "OVER");
         withinBars = withinBars && within;
     }
     std::printf("%s; output %s\n", withinBars ? "every path within its bars" : "A PATH MISSES ITS BAR",

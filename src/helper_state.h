@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "compiler.h"
 #include "platform.h"
 #include "vendor_api.h"
 
@@ -23,14 +24,51 @@ class BoostFactors {
 public:
     constexpr explicit BoostFactors(uint64_t word) : word_(word) {}
     // [any thread]
-    uint64_t load() const { return __atomic_load_n(&word_, __ATOMIC_RELAXED); }
-    void store(uint64_t word) { __atomic_store_n(&word_, word, __ATOMIC_RELAXED); }
+    // Inlined into the DSP functions, which call nothing.
+    KELVRA_ALWAYS_INLINE uint64_t load() const { return __atomic_load_n(&word_, __ATOMIC_RELAXED); }
+    KELVRA_ALWAYS_INLINE void store(uint64_t word) { __atomic_store_n(&word_, word, __ATOMIC_RELAXED); }
+    // [any thread] Whether the word differs from one held, read whole: on
+    // x86-64 a compare with the word in memory, one instruction that the
+    // branch after it joins.
+    KELVRA_ALWAYS_INLINE bool differsFrom(uint64_t held) const {
+#if defined(__x86_64__)
+        bool differs;
+        __asm__ volatile("cmpq %2, %1" : "=@ccne"(differs) : "m"(word_), "r"(held));
+        return differs;
+#else
+        return load() != held;
+#endif
+    }
+    // [any thread] Whether the first factor's half differs (the low half:
+    // every target is little-endian), for a mono stream, which uses that
+    // factor alone: one 32-bit read, which costs less than a 64-bit one on
+    // 32-bit targets (ldrexd on ARM); on x86-64 a compare in memory (in
+    // 32-bit x86 code the compare in memory measured slower than a load and
+    // a compare).
+    KELVRA_ALWAYS_INLINE bool firstDiffersFrom(uint32_t held) const {
+#if defined(__x86_64__)
+        return halfDiffers(0, held);
+#else
+        using Half = uint32_t __attribute__((may_alias));
+        return __atomic_load_n(reinterpret_cast<const Half *>(&word_), __ATOMIC_RELAXED) != held;
+#endif
+    }
 
 private:
+#if defined(__x86_64__)
+    KELVRA_ALWAYS_INLINE bool halfDiffers(unsigned half, uint32_t held) const {
+        bool differs;
+        __asm__ volatile("cmpl %2, %1" : "=@ccne"(differs) : "m"(reinterpret_cast<const uint32_t *>(&word_)[half]),
+                         "r"(held));
+        return differs;
+    }
+#endif
+
     // Aligned to its size, as 32-bit x86 aligns a 64-bit integer to 4 alone.
     alignas(8) uint64_t word_;
 };
 static_assert(__atomic_always_lock_free(sizeof(uint64_t), 0), "the boost factors must be one lock-free word");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first factor is the word's low half at its address");
 static_assert(sizeof(BoostFactors) == 8 && alignof(BoostFactors) == 8, "the boost factors must be one 64-bit word");
 
 // [any thread] The halves of the word, as bit patterns.

@@ -99,6 +99,12 @@ foreach(name state_test)
     add_test(NAME ${name} COMMAND ${name})
 endforeach()
 kelvra_per_path_tests(boost_test boost_test COMMON factor BoostFactor.*)
+# The x86 forms' constants for percentages below 1, against every sample.
+if(KELVRA_INSTRUCTION_SET STREQUAL "x86")
+    add_executable(percentage_table_test unit/percentage_table_test.cpp)
+    target_link_libraries(percentage_table_test PRIVATE kelvraHelper_test_support kelvraHelper_objects)
+    add_test(NAME percentage_table_test COMMAND percentage_table_test)
+endif()
 kelvra_per_path_tests(boost_bounds_test boost_bounds_test)
 kelvra_per_path_tests(factor_freshness_test factor_freshness_test)
 kelvra_per_path_tests(factor_pair_test factor_pair_test)
@@ -109,6 +115,8 @@ kelvra_per_path_tests(dsp_battery_test dsp_battery_test COMMON reference_model D
 # well within the time limit.
 kelvra_per_path_tests(boost_exactness_test boost_exactness_test
     PARTS EverySampleThroughEveryTailLength EverySampleAtTheEdgePercentages EverySampleAtRandomPercentages
+        TheFormExamplesTakeEveryForm EverySampleInEveryForm EveryFormThroughEveryTailLength
+        EverySampleAtEveryPercentageBelowOne
     COMMON edges BoostExactnessEdges.*)
 # Which path the library chooses: the decision on processors of a table,
 # and, as its own ctest, attach on the processor that runs the tests.

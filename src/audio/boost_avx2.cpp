@@ -16,7 +16,8 @@ struct Avx2Lanes {
     static constexpr size_t SAMPLES = 16;
     // VEX-encoded instructions take unaligned memory operands.
     static constexpr size_t ALIGNMENT = 1;
-    static constexpr bool OWN_FRACTION = false, OWN_PACK = false, EVEN_FRACTIONS = false;
+    static constexpr bool SIGNED_FORM = true, WIDE_FORM = false, OWN_PACK = false;
+    using Wide = Vector;  // no wide form
 
     KELVRA_AVX2 KELVRA_ALWAYS_INLINE static Vector load(const unsigned char *at) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
@@ -28,6 +29,17 @@ struct Avx2Lanes {
         _mm_storeu_si128(reinterpret_cast<__m128i *>(at), _mm256_castsi256_si128(v));
     }
     KELVRA_AVX2 KELVRA_ALWAYS_INLINE static Vector zero() { return _mm256_setzero_si256(); }
+    // The samples in a register of their own, loaded once: with the eight
+    // registers of 32-bit code, GCC would rather load them again for
+    // operations that take them (four loads a vector in the signed form,
+    // two in the pack form).
+    KELVRA_AVX2 KELVRA_ALWAYS_INLINE static void holdInRegister(Vector &x) {
+#if defined(__i386__)
+        __asm__("" : "+x"(x));
+#else
+        (void)x;
+#endif
+    }
     KELVRA_AVX2 KELVRA_ALWAYS_INLINE static Vector pair(uint16_t first, uint16_t second) {
         return _mm256_set1_epi32(static_cast<int>(first | (uint32_t{second} << 16)));
     }
@@ -37,6 +49,8 @@ struct Avx2Lanes {
             (uint64_t{b0 | (uint32_t{b1} << 16)} << 32) | (a0 | (uint32_t{a1} << 16))));
     }
     KELVRA_AVX2 KELVRA_ALWAYS_INLINE static Vector add(Vector a, Vector b) { return _mm256_add_epi16(a, b); }
+    KELVRA_AVX2 KELVRA_ALWAYS_INLINE static Vector subtract(Vector a, Vector b) { return _mm256_sub_epi16(a, b); }
+    KELVRA_AVX2 KELVRA_ALWAYS_INLINE static Vector average(Vector a, Vector b) { return _mm256_avg_epu16(a, b); }
     KELVRA_AVX2 KELVRA_ALWAYS_INLINE static Vector addSaturating(Vector a, Vector b) {
         return _mm256_adds_epi16(a, b);
     }
@@ -50,7 +64,13 @@ struct Avx2Lanes {
     KELVRA_AVX2 KELVRA_ALWAYS_INLINE static Vector mulhiUnsigned(Vector a, Vector b) {
         return _mm256_mulhi_epu16(a, b);
     }
+    KELVRA_AVX2 KELVRA_ALWAYS_INLINE static Vector mulhiSigned(Vector a, Vector b) {
+        return _mm256_mulhi_epi16(a, b);
+    }
     KELVRA_AVX2 KELVRA_ALWAYS_INLINE static Vector mullo(Vector a, Vector b) { return _mm256_mullo_epi16(a, b); }
+    KELVRA_AVX2 KELVRA_ALWAYS_INLINE static Vector timesTerm(Vector x, Vector terms) {
+        return _mm256_sign_epi16(x, terms);
+    }
     KELVRA_AVX2 KELVRA_ALWAYS_INLINE static Vector magnitude(Vector x) { return _mm256_abs_epi16(x); }
     KELVRA_AVX2 KELVRA_ALWAYS_INLINE static Vector applySign(Vector v, Vector sign) {
         return _mm256_sign_epi16(v, sign);
@@ -73,14 +93,6 @@ struct Avx2Lanes {
 }  // namespace
 
 #define KELVRA_LANES_TARGET KELVRA_AVX2
+#define KELVRA_LANES Avx2Lanes
+#define KELVRA_LANES_PATH Avx2
 #include "audio/boost_lanes.h"
-
-extern "C" KELVRA_AVX2 void VENDOR_CALL monoBoostDspAvx2(vendor::HDSP, vendor::DWORD, void *buffer,
-                                                         vendor::DWORD length, void *) {
-    lanes::boostLanes<Avx2Lanes, 1>(buffer, length);
-}
-
-extern "C" KELVRA_AVX2 void VENDOR_CALL stereoBoostDspAvx2(vendor::HDSP, vendor::DWORD, void *buffer,
-                                                           vendor::DWORD length, void *) {
-    lanes::boostLanes<Avx2Lanes, 2>(buffer, length);
-}

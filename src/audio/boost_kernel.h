@@ -13,14 +13,12 @@
 #include "compiler.h"
 #include "helper_state.h"
 
-// On 32-bit x86, GCC's 64-bit atomic load is SSE2's movq into a vector
-// register, then a store and two loads to bring the word into integer
-// registers: a round trip through the stack for every block. There the
-// factor reader keeps the word in a vector register and compares it there
-// (KELVRA_FACTORS_IN_VECTOR), loading it with one movq of its own ("%v" makes
-// it vmovq in the AVX2 path's code, so that no legacy SSE instruction meets
-// dirty upper halves); an aligned 8-byte access is atomic on every x86
-// processor since the Pentium.
+// On 32-bit x86 a stereo reader holds the word in a vector register and
+// compares it there (KELVRA_FACTORS_IN_VECTOR): one movq of the word and a
+// compare, against GCC's 64-bit atomic load through the stack (a movq, a
+// store and two loads); "%v" makes it vmovq in the AVX2 path's code, so
+// that no legacy SSE instruction meets dirty upper halves. An aligned 8-byte
+// access is atomic on every x86 processor since the Pentium.
 #if defined(__i386__) && defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__)
 #define KELVRA_FACTORS_IN_VECTOR 1
 #include <emmintrin.h>
@@ -52,57 +50,49 @@ KELVRA_ALWAYS_INLINE uint32_t clampFactorBits(uint32_t bits) {
 
 // The factors of one block, and whether a setting has changed them since
 // the last read, so that a kernel rebuilds its lane constants only when the
-// host has made a setting: the word of both factors is read whole, so a
+// host has made a setting: the word of both factors is taken whole, so a
 // changed word is a new setting and both halves are of that one setting.
 // Mono streams use the first factor only.
 template <unsigned CHANNELS>
 struct FactorReader {
     static_assert(CHANNELS == 1 || CHANNELS == 2, "mono or stereo");
-    uint64_t word;
-    uint32_t first;
-    uint32_t second;
+    uint64_t word;  // the word taken last
 #if KELVRA_FACTORS_IN_VECTOR
-    __m128i held;  // the word, in the low 64 bits
+    __m128i held;  // the same, in the low 64 bits of a vector register
 #endif
 
     KELVRA_ALWAYS_INLINE explicit FactorReader(uint64_t read) { take(read); }
 
+    // The factors of its channels; mono's second is its first.
+    KELVRA_ALWAYS_INLINE uint32_t first() const { return boostword::firstBits(word); }
+    KELVRA_ALWAYS_INLINE uint32_t second() const {
+        return CHANNELS == 2 ? boostword::secondBits(word) : boostword::firstBits(word);
+    }
+
     KELVRA_ALWAYS_INLINE bool changed() {
-#if KELVRA_FACTORS_IN_VECTOR
+        bool differs;
         if (CHANNELS == 1) {
-            // Mono uses the first factor alone: its half of the word, at the
-            // word's address (little-endian), one 32-bit load.
-            uint32_t now;
-            __asm__ volatile("movl %1, %0" : "=r"(now) : "m"(helperState.channelBoosts));
-            if (!KELVRA_UNLIKELY(now != first))
-                return false;
-            take(readFactors());
-            return true;
+            differs = helperState.channelBoosts.firstDiffersFrom(first());
+        } else {
+#if KELVRA_FACTORS_IN_VECTOR
+            __m128i now;
+            __asm__ volatile("%vmovq %1, %0" : "=x"(now) : "m"(helperState.channelBoosts));
+            differs = _mm_movemask_epi8(_mm_cmpeq_epi32(now, held)) != 0xFFFF;
+#else
+            differs = helperState.channelBoosts.differsFrom(word);
+#endif
         }
-        __m128i now;
-        __asm__ volatile("%vmovq %1, %0" : "=x"(now) : "m"(helperState.channelBoosts));
-        if (!KELVRA_UNLIKELY(_mm_movemask_epi8(_mm_cmpeq_epi32(now, held)) != 0xFFFF))
+        if (!KELVRA_UNLIKELY(differs))
             return false;
-        // Read again rather than taken from the register: kept for this
-        // rare case, it would cost a copy in every block.
         take(readFactors());
         return true;
-#else
-        const uint64_t now = readFactors();
-        if (!KELVRA_UNLIKELY(CHANNELS == 2 ? now != word : boostword::firstBits(now) != first))
-            return false;
-        take(now);
-        return true;
-#endif
     }
 
 private:
     KELVRA_ALWAYS_INLINE void take(uint64_t read) {
         word = read;
-        first = boostword::firstBits(read);
-        second = CHANNELS == 2 ? boostword::secondBits(read) : first;
 #if KELVRA_FACTORS_IN_VECTOR
-        held = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(first)),
+        held = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(boostword::firstBits(read))),
                                   _mm_cvtsi32_si128(static_cast<int>(boostword::secondBits(read))));
 #endif
     }

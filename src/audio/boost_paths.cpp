@@ -1,7 +1,8 @@
 #include "audio/boost_paths.h"
 
 const BoostPath BOOST_PATHS[BOOST_PATH_COUNT] = {
-#define BOOST_PATH(id, name, needs) {#id, name, needs, monoBoostDsp##id, stereoBoostDsp##id},
+#define BOOST_PATH(id, name, needs) \
+    {#id, name, needs, monoBoostDsp##id, stereoBoostDsp##id, boostFormOf##id, boostForms##id},
 #include "audio/boost_path_list.h"
 #undef BOOST_PATH
 };

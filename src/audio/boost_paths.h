@@ -9,6 +9,7 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 
 #include "audio/cpu_dispatch.h"
 #include "compiler.h"
@@ -20,6 +21,11 @@ struct BoostPath {
     unsigned needs;  // CpuFeature bits
     vendor::DspProc mono;
     vendor::DspProc stereo;
+    // [any thread] The form (boost_forms.h) its DSP functions take for a
+    // word of both factors, for one or two channels; and every form they
+    // can take, ONE_BY_ONE last, then 0. For the tests and the benchmark.
+    unsigned (*form)(unsigned channels, uint64_t word);
+    const unsigned *forms;
 };
 
 // [audio thread] The DSP functions, called by the audio library for every
@@ -35,6 +41,11 @@ extern "C" {
 #include "audio/boost_path_list.h"
 #undef BOOST_PATH
 }
+#define BOOST_PATH(id, name, needs)                                   \
+    unsigned boostFormOf##id(unsigned channels, uint64_t word);       \
+    extern const unsigned boostForms##id[];
+#include "audio/boost_path_list.h"
+#undef BOOST_PATH
 
 #define BOOST_PATH(id, name, needs) +1
 constexpr size_t BOOST_PATH_COUNT = 0

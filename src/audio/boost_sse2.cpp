@@ -5,14 +5,6 @@
 #include "audio/lanes_sse2.h"
 
 #define KELVRA_LANES_TARGET KELVRA_SSE2
+#define KELVRA_LANES Sse2Lanes
+#define KELVRA_LANES_PATH Sse2
 #include "audio/boost_lanes.h"
-
-extern "C" KELVRA_SSE2 void VENDOR_CALL monoBoostDspSse2(vendor::HDSP, vendor::DWORD, void *buffer,
-                                                         vendor::DWORD length, void *) {
-    lanes::boostLanes<Sse2Lanes, 1>(buffer, length);
-}
-
-extern "C" KELVRA_SSE2 void VENDOR_CALL stereoBoostDspSse2(vendor::HDSP, vendor::DWORD, void *buffer,
-                                                           vendor::DWORD length, void *) {
-    lanes::boostLanes<Sse2Lanes, 2>(buffer, length);
-}

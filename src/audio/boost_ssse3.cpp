@@ -1,7 +1,8 @@
 // The boost in 16-bit lanes on SSSE3, eight samples a vector: SSE2's lane
 // operations with SSSE3's absolute value (pabsw, which gives 32768 as an
 // unsigned lane for -32768) and sign (psignw) in place of their two- and
-// three-instruction forms.
+// three-instruction forms, psignw also for a term that differs between the
+// channels.
 #include <tmmintrin.h>
 
 #include "audio/boost_kernel.h"
@@ -19,6 +20,10 @@ struct Ssse3Lanes : Sse2Lanes {
     KELVRA_SSSE3 KELVRA_ALWAYS_INLINE static Vector applySign(Vector v, Vector sign) {
         return _mm_sign_epi16(v, sign);
     }
+    // x times a term of 1, 0 or -1 per lane.
+    KELVRA_SSSE3 KELVRA_ALWAYS_INLINE static Vector timesTerm(Vector x, Vector terms) {
+        return _mm_sign_epi16(x, terms);
+    }
     // Two signs, the sample's and the factor's (never 0): no complement to
     // make first.
     template <class Constants>
@@ -30,14 +35,6 @@ struct Ssse3Lanes : Sse2Lanes {
 }  // namespace
 
 #define KELVRA_LANES_TARGET KELVRA_SSSE3
+#define KELVRA_LANES Ssse3Lanes
+#define KELVRA_LANES_PATH Ssse3
 #include "audio/boost_lanes.h"
-
-extern "C" KELVRA_SSSE3 void VENDOR_CALL monoBoostDspSsse3(vendor::HDSP, vendor::DWORD, void *buffer,
-                                                           vendor::DWORD length, void *) {
-    lanes::boostLanes<Ssse3Lanes, 1>(buffer, length);
-}
-
-extern "C" KELVRA_SSSE3 void VENDOR_CALL stereoBoostDspSsse3(vendor::HDSP, vendor::DWORD, void *buffer,
-                                                             vendor::DWORD length, void *) {
-    lanes::boostLanes<Ssse3Lanes, 2>(buffer, length);
-}

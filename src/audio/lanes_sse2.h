@@ -25,8 +25,10 @@ struct Sse2Lanes {
     static constexpr size_t SAMPLES = 8;
     // Loads from aligned addresses fold into the instruction that uses them.
     static constexpr size_t ALIGNMENT = 16;
-    // The forms as boost_lanes.h writes them.
-    static constexpr bool OWN_FRACTION = false, OWN_PACK = false, EVEN_FRACTIONS = false;
+    // The forms of boost_lanes.h: the signed form for percentages below 1,
+    // the pack form with pmaddwd.
+    static constexpr bool SIGNED_FORM = true, WIDE_FORM = false, OWN_PACK = false;
+    using Wide = Vector;  // no wide form
 
     KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector load(const unsigned char *at) {
         return _mm_load_si128(reinterpret_cast<const __m128i *>(at));
@@ -36,6 +38,9 @@ struct Sse2Lanes {
     }
     KELVRA_SSE2 KELVRA_ALWAYS_INLINE static void storeFirstBlock(unsigned char *at, Vector v) { store(at, v); }
     KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector zero() { return _mm_setzero_si128(); }
+    // Legacy SSE takes one memory operand an instruction and overwrites its
+    // first: the compiler loads the samples once as it is.
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static void holdInRegister(Vector &) {}
     KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector pair(uint16_t first, uint16_t second) {
         return _mm_set1_epi32(static_cast<int>(first | (uint32_t{second} << 16)));
     }
@@ -46,6 +51,9 @@ struct Sse2Lanes {
         return _mm_setr_epi32(a, b, a, b);
     }
     KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector add(Vector a, Vector b) { return _mm_add_epi16(a, b); }
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector subtract(Vector a, Vector b) { return _mm_sub_epi16(a, b); }
+    // The unsigned average rounded up: (a + b + 1) >> 1 in 17 bits.
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector average(Vector a, Vector b) { return _mm_avg_epu16(a, b); }
     KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector addSaturating(Vector a, Vector b) {
         return _mm_adds_epi16(a, b);
     }
@@ -63,7 +71,14 @@ struct Sse2Lanes {
     KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector mulhiUnsigned(Vector a, Vector b) {
         return _mm_mulhi_epu16(a, b);
     }
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector mulhiSigned(Vector a, Vector b) {
+        return _mm_mulhi_epi16(a, b);
+    }
     KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector mullo(Vector a, Vector b) { return _mm_mullo_epi16(a, b); }
+    // x times a term of 1, 0 or -1 per lane: one multiply.
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector timesTerm(Vector x, Vector terms) {
+        return _mm_mullo_epi16(x, terms);
+    }
     KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector magnitude(Vector x) {
         return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x));
     }

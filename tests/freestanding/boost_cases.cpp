@@ -70,7 +70,15 @@ void everySample() {
         const size_t wrong = wrongSamples(boosts, samples, first, second);
         CHECK(wrong == 0, "%d %% / %d %%: %u samples differ from the reference", first, second, unsigned(wrong));
     }
-    printf("%u pairs of percentages, every sample value mono and stereo\n", unsigned(COUNT));
+    // And at the pairs that take every form of the lanes.
+    for (size_t i = 0; i < cases::FORM_PAIR_COUNT; ++i) {
+        const cases::Pair &pair = cases::FORM_PAIRS[i];
+        boosts.helper.setBoostPercentages(pair.first, pair.second);
+        const size_t wrong = wrongSamples(boosts, samples, pair.first, pair.second);
+        CHECK(wrong == 0, "%d %% / %d %%: %u samples differ from the reference", pair.first, pair.second,
+              unsigned(wrong));
+    }
+    printf("%u pairs of percentages, every sample value mono and stereo\n", unsigned(COUNT + cases::FORM_PAIR_COUNT));
 }
 
 namespace {
@@ -247,6 +255,12 @@ void buffers() {
                                   cases::BOUNDS_PAIRS[(offset + k) % cases::BOUNDS_PAIR_COUNT], noise))
                     return;
         }
+        // Each form at every address up to a vector apart.
+        for (size_t k = 0; k < cases::FORM_PAIR_COUNT; ++k)
+            for (size_t offset = 0; offset < cases::BOUNDS_OFFSETS; ++offset, ++tried)
+                if (!boostsInside(boosts, pages, channels, pages.begin() + offset, cases::FORM_LENGTH_AT_OFFSET,
+                                  cases::FORM_PAIRS[k], noise))
+                    return;
     }
     printf("%u buffers\n", unsigned(tried));
 }

@@ -30,6 +30,34 @@ struct Pair {
 inline constexpr Pair BOUNDS_PAIRS[] = {{29, -150}, {100, 0}, {INT32_MIN, 7}, {-100, 300}};
 inline constexpr size_t BOUNDS_PAIR_COUNT = sizeof BOUNDS_PAIRS / sizeof BOUNDS_PAIRS[0];
 inline constexpr size_t BOUNDS_SHORT = 200, BOUNDS_AROUND_PAGE = 40, BOUNDS_OFFSETS = 64;
+
+// Percentage pairs that between them take every form of the boost's lanes
+// (src/audio/boost_forms.h) on every path, mono taking the first of a pair
+// and stereo both: on x86 the signed form with each of its terms, the
+// fraction form with one word or two, whole one, pack and zero; on NEON the
+// wide form at each of its shifts, whole one, pack and zero; and one by one.
+// The form test holds the list to every path's forms; every sample, every
+// tail length and every offset are run at each pair.
+inline constexpr Pair FORM_PAIRS[] = {
+    // The benchmark's: in range, and the settings that clip and invert.
+    {70, -29}, {70, 70}, {150, 150}, {300, 300}, {-100, -100},
+    // Below 1, both channels alike: the signed form's terms (x86), the
+    // fraction of one word and of two, the wide form without a shift (NEON).
+    {-29, -29}, {-48, -48}, {2, 2}, {-49, -49}, {51, 51}, {52, 52}, {-98, -98}, {-99, -99}, {25, 25}, {-86, -86},
+    // Terms that differ between the channels, and two words beside one.
+    {-49, -48}, {50, 51}, {-99, -98}, {-98, -48}, {2, 50}, {-99, -49}, {-99, -48}, {-99, -50}, {0, 29},
+    // From 1 on: whole one and pack with and without a fraction (x86), the
+    // wide form at the shift of each power of two (NEON).
+    {125, 125}, {-175, -175}, {101, 101}, {-199, -199}, {-399, -399}, {-375, -375}, {-400, -400}, {555, 555},
+    {1055, 1055}, {-2055, -2055}, {4055, 4055}, {12345, 12345}, {20055, 20055}, {65535, 65535}, {25600, 65535},
+    {-399, 1055}, {100, 0}, {0, 0},
+    // One by one: a factor beyond the lanes, and on NEON a pair no shift
+    // takes both of.
+    {3276800, 3276800}, {-400, -3}};
+inline constexpr size_t FORM_PAIR_COUNT = sizeof FORM_PAIRS / sizeof FORM_PAIRS[0];
+// At each offset up to a vector apart, a buffer of four of the widest
+// vectors (16 samples) and 3 bytes: the form's loop turns twice.
+inline constexpr size_t FORM_LENGTH_AT_OFFSET = 4 * 16 * 2 + 3;
 // The lengths of a buffer at an offset: to the end of the pages, two blocks of
 // 8 frames and 3 bytes, 32 samples and a byte.
 inline constexpr size_t BOUNDS_LENGTHS_AT_OFFSET = 3;

@@ -79,4 +79,13 @@ TEST_P(BoostBounds, WorksAtEveryAddressUpToAVectorApart) {
         }
 }
 
+// Each form (the form pairs take every one) at every address up to a vector
+// apart, with its loop turning twice.
+TEST_P(BoostBounds, EveryFormAtEveryAddressUpToAVectorApart) {
+    for (unsigned channels : {1u, 2u})
+        for (const Pair &pair : cases::FORM_PAIRS)
+            for (std::size_t offset = 0; offset < cases::BOUNDS_OFFSETS; ++offset)
+                check(channels, pages.begin() + offset, cases::FORM_LENGTH_AT_OFFSET, pair);
+}
+
 INSTANTIATE_FOR_EVERY_BOOST_PATH(BoostBounds);

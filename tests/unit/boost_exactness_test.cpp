@@ -7,13 +7,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <random>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "audio/boost.h"
+#include "audio/boost_forms.h"
+#include "helper_state.h"
 #include "per_boost_path.h"
 #include "boost_reference.h"
 #include "kelvraHelper.h"
+#include "shared_cases.h"
 #include "test_seed.h"
 
 namespace {
@@ -66,8 +73,86 @@ std::vector<std::int32_t> randomPercentages() {
     return percentages;
 }
 
+// Both factors as the DSP functions read them, and how the tests name them.
+struct Factors {
+    float first, second;
+    std::string name;
+};
+
+float floatOf(std::uint32_t bits) {
+    float factor;
+    std::memcpy(&factor, &bits, sizeof factor);
+    return factor;
+}
+
+// The form pairs' factors, as the setter makes them, and factors beside them
+// that no percentage gives: the x86 fraction of two words with both factors
+// positive, which no pair of percentages takes (every positive one below 1
+// has a form of its own), and with one factor for both channels (mono).
+std::vector<Factors> formExamples() {
+    std::vector<Factors> examples;
+    for (const cases::Pair &pair : cases::FORM_PAIRS)
+        examples.push_back({referenceFactor(pair.first), referenceFactor(pair.second),
+                            std::to_string(pair.first) + " % / " + std::to_string(pair.second) + " %"});
+    examples.push_back({floatOf(0x3E99999Bu), floatOf(0x3F333334u), "0.3 and 0.7, each a unit of the last place off"});
+    examples.push_back({floatOf(0xBE99999Bu), floatOf(0xBE99999Bu), "-0.3 and a unit of the last place"});
+    return examples;
+}
+
+// Sets both factors as they are, percentages or not.
+void setFactors(const Factors &factors) {
+    helperState.channelBoosts.store(boostFactorsWord(factors.first, factors.second));
+}
+
+// The forms of a path, for one or two channels: every one of its list but a
+// stereo-only one for mono (a term that differs between two channels).
+std::set<unsigned> formsOf(const BoostPath &path, unsigned channels) {
+    std::set<unsigned> forms;
+    for (const unsigned *form = path.forms; *form; ++form)
+        forms.insert(*form);
+    if (channels == 1) {
+        std::set<unsigned> mono;
+        for (unsigned form : forms) {
+            const bool mixed = (form & forms::FORM_BITS) == forms::SIGNED &&
+                               (forms::termKind(form, forms::WHOLE_TERM) == forms::TERM_MIXED ||
+                                forms::termKind(form, forms::LOW_TERM) == forms::TERM_MIXED);
+            if (!mixed)
+                mono.insert(form);
+        }
+        return mono;
+    }
+    return forms;
+}
+
 class BoostExactness : public BoostPathTest {
 protected:
+    // Every sample value, mono and stereo, at both factors set as they are;
+    // returns the mismatches.
+    std::size_t checkFactors(const Factors &factors) {
+        const std::vector<std::int16_t> mono = everySampleMono(), stereo = everySampleStereo();
+        const std::vector<std::int16_t> firstTable = referenceTable(factors.first);
+        const std::vector<std::int16_t> secondTable = referenceTable(factors.second);
+        std::size_t mismatches = 0;
+        setFactors(factors);
+        std::vector<std::int16_t> out = mono;
+        boost(1, out);
+        for (std::size_t i = 0; i < out.size(); ++i)
+            if (out[i] != firstTable[i] && ++mismatches <= 5)
+                ADD_FAILURE() << path().name << " mono at " << factors.name << " (form "
+                              << path().form(1, helperState.channelBoosts.load()) << "): " << mono[i] << " became "
+                              << out[i] << ", expected " << firstTable[i];
+        out = stereo;
+        boost(2, out);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const std::int16_t want = (i % 2 ? secondTable : firstTable)[stereo[i] + 32768];
+            if (out[i] != want && ++mismatches <= 5)
+                ADD_FAILURE() << path().name << " stereo at " << factors.name << " (form "
+                              << path().form(2, helperState.channelBoosts.load()) << "): " << stereo[i]
+                              << " became " << out[i] << ", expected " << want;
+        }
+        return mismatches;
+    }
+
     // Runs each percentage in turn, the stereo second channel at the next
     // one; every sample must be the reference's. Returns the mismatches.
     std::size_t checkAll(const std::vector<std::int32_t> &percentages) {
@@ -114,11 +199,11 @@ const std::int32_t TAIL_PERCENTAGES[] = {100, 150, 300, 101, -100, -101, -150, 7
 
 // Every sample value run through buffers of chunkFrames frames, one after
 // the other, each a call of its own; returns the mismatches.
-std::size_t checkInChunks(const BoostPathTest &test, unsigned channels, std::size_t chunkFrames, std::int32_t first,
-                          std::int32_t second) {
+std::size_t checkInChunks(const BoostPathTest &test, unsigned channels, std::size_t chunkFrames, float first,
+                          float second, const std::string &name) {
     const std::vector<std::int16_t> input = channels == 1 ? everySampleMono() : everySampleStereo();
-    const std::vector<std::int16_t> firstTable = referenceTable(referenceFactor(first));
-    const std::vector<std::int16_t> secondTable = referenceTable(referenceFactor(second));
+    const std::vector<std::int16_t> firstTable = referenceTable(first);
+    const std::vector<std::int16_t> secondTable = referenceTable(second);
     std::vector<std::int16_t> out = input;
     const std::size_t chunk = chunkFrames * channels;
     for (std::size_t at = 0; at < out.size(); at += chunk) {
@@ -131,7 +216,7 @@ std::size_t checkInChunks(const BoostPathTest &test, unsigned channels, std::siz
         const std::int16_t want = table[input[i] + 32768];
         if (out[i] != want && ++mismatches <= 5)
             ADD_FAILURE() << test.path().name << ", " << channels << " channel(s) in buffers of " << chunkFrames
-                          << " frames at " << first << " % / " << second << " %: sample " << input[i]
+                          << " frames at " << name << ": sample " << input[i]
                           << " (index " << i << ") became " << out[i] << ", expected " << want;
     }
     return mismatches;
@@ -146,9 +231,59 @@ TEST_P(BoostExactness, EverySampleThroughEveryTailLength) {
             const std::int32_t first = TAIL_PERCENTAGES[k];
             const std::int32_t second = TAIL_PERCENTAGES[(k + 1) % std::size(TAIL_PERCENTAGES)];
             kelvraHelper_audio_setBoostPercentages(first, second);
-            mismatches += checkInChunks(*this, 1, frames, first, second);
-            mismatches += checkInChunks(*this, 2, frames, first, second);
+            const std::string name = std::to_string(first) + " % / " + std::to_string(second) + " %";
+            mismatches += checkInChunks(*this, 1, frames, referenceFactor(first), referenceFactor(second), name);
+            mismatches += checkInChunks(*this, 2, frames, referenceFactor(first), referenceFactor(second), name);
         }
+    EXPECT_EQ(mismatches, 0u);
+}
+
+// The examples take every form of the path, mono and stereo, so that the
+// tests below run each: a form added to the list without an example that
+// takes it fails here.
+TEST_P(BoostExactness, TheFormExamplesTakeEveryForm) {
+    for (unsigned channels : {1u, 2u}) {
+        std::set<unsigned> taken;
+        for (const Factors &factors : formExamples())
+            taken.insert(path().form(channels, boostFactorsWord(factors.first, factors.second)));
+        EXPECT_EQ(taken, formsOf(path(), channels)) << path().name << ", " << channels << " channel(s)";
+    }
+}
+
+TEST_P(BoostExactness, EverySampleInEveryForm) {
+    std::size_t mismatches = 0;
+    for (const Factors &factors : formExamples())
+        mismatches += checkFactors(factors);
+    EXPECT_EQ(mismatches, 0u);
+}
+
+TEST_P(BoostExactness, EveryFormThroughEveryTailLength) {
+    std::size_t mismatches = 0;
+    for (const Factors &factors : formExamples())
+        for (std::size_t frames = 1; frames <= LONGEST_CHUNK_FRAMES; ++frames) {
+            setFactors(factors);
+            mismatches += checkInChunks(*this, 1, frames, factors.first, factors.second, factors.name);
+            mismatches += checkInChunks(*this, 2, frames, factors.first, factors.second, factors.name);
+        }
+    EXPECT_EQ(mismatches, 0u);
+}
+
+// Every percentage from -100 to 100, mono, and in stereo beside itself and
+// beside partners whose terms differ from its own in every way the forms
+// tell apart (the signed form's x terms, one word or two, a sign), so that
+// each factor's lanes run in every kind of form they can take.
+TEST_P(BoostExactness, EverySampleAtEveryPercentageBelowOne) {
+    const std::int32_t partners[] = {0, 29, -29, 70, -70, 10, -10, 100};
+    std::size_t mismatches = 0;
+    for (std::int32_t p = -100; p <= 100; ++p) {
+        const auto factors = [](std::int32_t first, std::int32_t second) {
+            return Factors{referenceFactor(first), referenceFactor(second),
+                           std::to_string(first) + " % / " + std::to_string(second) + " %"};
+        };
+        mismatches += checkFactors(factors(p, p));
+        for (std::int32_t q : partners)
+            mismatches += checkFactors(factors(p, q));
+    }
     EXPECT_EQ(mismatches, 0u);
 }
 
