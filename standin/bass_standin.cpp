@@ -63,6 +63,8 @@ Stream streams[MAX_STREAMS];
 StandInCall *calls = nullptr;
 size_t callCount = 0, callCapacity = 0;
 char failing[MAX_FAILING][NAME_BYTES];
+// BASS_ChannelGetInfo reports success and writes nothing.
+bool channelInfoUnwritten = false;
 size_t failingCount = 0;
 Play plays[MAX_PLAYS];
 uint32_t nextPlay = 1;
@@ -311,6 +313,10 @@ STANDIN_EXPORT BOOL STANDIN_STDCALL BASS_ChannelGetInfo(DWORD handle, ChannelInf
     const Stream *stream = findStream(handle);
     if (isFailing(call.entryPoint) || !stream || !info)
         return static_cast<BOOL>(finish(call, 0));
+    // Success without a word written, where a test asks for it: what a
+    // caller then reads of the record is what it put there.
+    if (channelInfoUnwritten)
+        return static_cast<BOOL>(finish(call, 1));
     // The whole record is written, as the real library does.
     *info = ChannelInfoRecord{stream->freq,
                               stream->chans,
@@ -382,6 +388,11 @@ STANDIN_EXPORT void StandIn_FailEntryPoint(const char *entryPoint, int32_t fail)
     }
     if (fail && failingCount < MAX_FAILING)
         copyText(failing[failingCount++], NAME_BYTES, entryPoint);
+}
+
+STANDIN_EXPORT void StandIn_LeaveChannelInfoUnwritten(int32_t leave) {
+    Locked guard;
+    channelInfoUnwritten = leave != 0;
 }
 
 STANDIN_EXPORT uint32_t StandIn_LiveStreams() {

@@ -32,6 +32,9 @@ using StandInCallCountFn = uint32_t (*)();
 using StandInGetCallFn = int32_t (*)(uint32_t index, StandInCall *call);
 // Every later call of the named entry point fails until fail is 0.
 using StandInFailEntryPointFn = void (*)(const char *entryPoint, int32_t fail);
+// Every later BASS_ChannelGetInfo reports success without writing the
+// record, until leave is 0.
+using StandInLeaveChannelInfoUnwrittenFn = void (*)(int32_t leave);
 using StandInLiveStreamsFn = uint32_t (*)();
 using StandInDspCountFn = uint32_t (*)(uint32_t stream);
 // Starts playing up to maxFrames of a stream into out on a new thread, in
@@ -58,6 +61,7 @@ struct StandInControl {
     StandInCallCountFn callCount = nullptr;
     StandInGetCallFn getCall = nullptr;
     StandInFailEntryPointFn failEntryPoint = nullptr;
+    StandInLeaveChannelInfoUnwrittenFn leaveChannelInfoUnwritten = nullptr;
     StandInLiveStreamsFn liveStreams = nullptr;
     StandInDspCountFn dspCount = nullptr;
     StandInStartPlayFn startPlay = nullptr;
@@ -72,6 +76,8 @@ StandInControl bindStandInControl(Find find) {
     control.callCount = reinterpret_cast<StandInCallCountFn>(find("StandIn_CallCount"));
     control.getCall = reinterpret_cast<StandInGetCallFn>(find("StandIn_GetCall"));
     control.failEntryPoint = reinterpret_cast<StandInFailEntryPointFn>(find("StandIn_FailEntryPoint"));
+    control.leaveChannelInfoUnwritten =
+        reinterpret_cast<StandInLeaveChannelInfoUnwrittenFn>(find("StandIn_LeaveChannelInfoUnwritten"));
     control.liveStreams = reinterpret_cast<StandInLiveStreamsFn>(find("StandIn_LiveStreams"));
     control.dspCount = reinterpret_cast<StandInDspCountFn>(find("StandIn_DspCount"));
     control.startPlay = reinterpret_cast<StandInStartPlayFn>(find("StandIn_StartPlay"));

@@ -109,15 +109,14 @@ kelvra_per_path_tests(boost_bounds_test boost_bounds_test)
 kelvra_per_path_tests(factor_freshness_test factor_freshness_test)
 kelvra_per_path_tests(factor_pair_test factor_pair_test)
 kelvra_per_path_tests(fp_state_test fp_state_test COMMON setter SetterFpState.*)
-kelvra_per_path_tests(dsp_battery_test dsp_battery_test COMMON reference_model DspReferenceModel.*)
+kelvra_per_path_tests(dsp_battery_test dsp_battery_test)
 # The exactness test is the longest by far under an emulator: each of its
 # parts is a test of its own, so that they run side by side and each stays
 # well within the time limit.
 kelvra_per_path_tests(boost_exactness_test boost_exactness_test
     PARTS EverySampleThroughEveryTailLength EverySampleAtTheEdgePercentages EverySampleAtRandomPercentages
         TheFormExamplesTakeEveryForm EverySampleInEveryForm EveryFormThroughEveryTailLength
-        EverySampleAtEveryPercentageBelowOne
-    COMMON edges BoostExactnessEdges.*)
+        EverySampleAtEveryPercentageBelowOne)
 # Which path the library chooses: the decision on processors of a table,
 # and, as its own ctest, attach on the processor that runs the tests.
 add_test(NAME path_choice_test COMMAND path_choice_test --gtest_filter=-PathChoice.ThisProcessorGetsItsPath)
@@ -175,14 +174,20 @@ foreach(id IN LISTS KELVRA_BOOST_PATH_IDS)
 endforeach()
 
 # The load and unload cycles once more under valgrind, where the sanitizers
-# are not built in: no leak, no invalid access.
+# are not built in: no leak, no invalid access, no unset value used.
 find_program(VALGRIND valgrind)
 if(CMAKE_CROSSCOMPILING_EMULATOR AND NOT WIN32)
     message(STATUS "cycle_test_valgrind left out: the host's valgrind cannot run ${CMAKE_SYSTEM_PROCESSOR} programs")
 elseif(VALGRIND AND NOT WIN32 AND NOT KELVRA_SANITIZED)
-    add_test(NAME cycle_test_valgrind COMMAND ${VALGRIND} --quiet --error-exitcode=1 --leak-check=full
-        --errors-for-leak-kinds=definite,indirect $<TARGET_FILE:cycle_test>)
-    set_tests_properties(cycle_test_valgrind PROPERTIES LABELS memory)
+    set(valgrind ${VALGRIND} --quiet --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect)
+    add_test(NAME cycle_test_valgrind COMMAND ${valgrind} $<TARGET_FILE:cycle_test>)
+    # And the binding and loading tests whose faults show only there: a
+    # library given back twice, a channel record read that nothing wrote.
+    add_test(NAME binding_test_valgrind COMMAND ${valgrind} $<TARGET_FILE:binding_test>
+        --gtest_filter=BindingTest.UnloadReleasesEverythingAfterAnyAttempts)
+    add_test(NAME loading_test_valgrind COMMAND ${valgrind} $<TARGET_FILE:loading_test>
+        --gtest_filter=LoadingTest.AChannelRecordLeftUnwrittenCountsAsNoChannels)
+    set_tests_properties(cycle_test_valgrind binding_test_valgrind loading_test_valgrind PROPERTIES LABELS memory)
 endif()
 
 # The example host, run as a program.

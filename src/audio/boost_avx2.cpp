@@ -33,6 +33,7 @@ struct Avx2Lanes {
     // registers of 32-bit code, GCC would rather load them again for
     // operations that take them (four loads a vector in the signed form,
     // two in the pack form).
+    KELVRA_AVX2 KELVRA_ALWAYS_INLINE static void touch(Vector x) { __asm__ volatile("" : : "x"(x)); }
     KELVRA_AVX2 KELVRA_ALWAYS_INLINE static void holdInRegister(Vector &x) {
 #if defined(__i386__)
         __asm__("" : "+x"(x));

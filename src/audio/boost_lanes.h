@@ -35,12 +35,13 @@
 //    factor reaches 1 (the set's wide operation);
 //  - whole one: I = 1 on both channels: sat(s x) (a complement and a
 //    saturating subtract where a factor is negative, and also where both
-//    factors are 1, so that every block is touched as it is read) plus the
-//    signed fraction, with saturating adds, which saturate exactly where
-//    the product does;
+//    factors are 1, so that every block is touched as it is read) plus, on
+//    x86, the signed fraction, with saturating adds, which saturate exactly
+//    where the product does;
 //  - pack: anything else whose s I fits 16 bits: pmaddwd of the pairs
 //    (x, sign(x) floor(m F)) with (s I, s) gives the product exactly in 32
-//    bits, and packssdw saturates it;
+//    bits, and packssdw saturates it (NEON: whole factors alone, by widening
+//    multiplies);
 //  - one by one: a factor outside these forms (a fraction below 2^-32 that
 //    is not 0, which no percentage gives, or a positive factor of 32768 or
 //    more, whose s I does not fit; on NEON every factor with a fraction that
@@ -280,6 +281,9 @@ template <class L, unsigned FORM>
 KELVRA_LANES_TARGET KELVRA_ALWAYS_INLINE typename L::Vector boostVector(typename L::Vector x, const Constants<L> &c) {
     constexpr unsigned form = FORM & FORM_BITS;
     if constexpr (form == ZERO) {
+        // The samples loaded all the same, so that every block is touched as
+        // its factors are read, as in every other form.
+        L::touch(x);
         return L::zero();
     } else if constexpr (form == SIGNED) {
         const typename L::Vector high = L::mulhiSigned(x, c.a);

@@ -46,6 +46,9 @@ struct NeonLanes {
     KELVRA_NEON KELVRA_ALWAYS_INLINE static Vector zero() { return both(vdupq_n_s16(0)); }
     // NEON's operations take no memory operand: the samples are loaded once.
     KELVRA_NEON KELVRA_ALWAYS_INLINE static void holdInRegister(Vector &) {}
+    KELVRA_NEON KELVRA_ALWAYS_INLINE static void touch(Vector x) {
+        __asm__ volatile("" : : "w"(x.val[0]), "w"(x.val[1]));
+    }
     KELVRA_NEON KELVRA_ALWAYS_INLINE static Vector pair(uint16_t first, uint16_t second) {
         return both(vreinterpretq_s16_u32(vdupq_n_u32(first | (uint32_t{second} << 16))));
     }

@@ -41,6 +41,8 @@ struct Sse2Lanes {
     // Legacy SSE takes one memory operand an instruction and overwrites its
     // first: the compiler loads the samples once as it is.
     KELVRA_SSE2 KELVRA_ALWAYS_INLINE static void holdInRegister(Vector &) {}
+    // The samples loaded, though nothing uses them.
+    KELVRA_SSE2 KELVRA_ALWAYS_INLINE static void touch(Vector x) { __asm__ volatile("" : : "x"(x)); }
     KELVRA_SSE2 KELVRA_ALWAYS_INLINE static Vector pair(uint16_t first, uint16_t second) {
         return _mm_set1_epi32(static_cast<int>(first | (uint32_t{second} << 16)));
     }

@@ -20,7 +20,7 @@ target_link_libraries(freestanding_test PRIVATE kelvraHelper_build_settings kelv
 # The program loads these at run time rather than linking them.
 add_dependencies(freestanding_test kelvraHelper ${KELVRA_STANDIN_TARGETS})
 
-set(cases convention binding loading every_sample change_inside_a_buffer buffers fp_state)
+set(cases convention binding loading every_sample change_inside_a_buffer change_from_every_form buffers fp_state)
 foreach(case IN LISTS cases)
     add_test(NAME freestanding_test/${case} COMMAND freestanding_test ${case})
 endforeach()

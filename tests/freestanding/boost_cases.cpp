@@ -131,72 +131,114 @@ DWORD WINAPI changeWhenReached(void *context) {
 // handler's caller its vector registers back as they were (the samples
 // boosted right after the fault come out as 0), so here another thread
 // changes them, as a host does.
+namespace {
+
+// One change of the percentages from before, made by another thread while
+// the boost is inside a buffer of samples at the offset, checked as above;
+// false when the test cannot go on.
+bool changeApplies(const AttachedBoosts &boosts, check::Array<int16_t> &storage, check::Array<int16_t> &input,
+                   check::Array<int16_t> &output, size_t room, const int32_t (&before)[2], const Change &change,
+                   unsigned channels, size_t offset) {
+    constexpr size_t STRADDLE = 16, SOON = 32, TRIES = 20;
+    unsigned char *buffer = reinterpret_cast<unsigned char *>(storage.data()) + offset;
+    const size_t samples = room / channels * channels;
+    for (size_t i = 0; i < samples; ++i)
+        input[i] = cases::changeSample(i);
+    // The watched sample of the first channel, which the thread waits to see
+    // boosted: the first percentage must change it (it is not 100 %).
+    const size_t watchedIndex = samples / 8 / channels * channels;
+    // Mono has no second channel whose change could show.
+    const bool shows = change.after[0] != before[0] || (channels == 2 && change.after[1] != before[1]);
+    size_t tries = 0, first = samples, reached = samples;
+    for (; tries < (shows ? TRIES : 1) && first == samples; ++tries) {
+        memcpy(buffer, input.data(), samples * 2);
+        boosts.helper.setBoostPercentages(before[0], before[1]);
+        Run run{change, boosts.helper.setBoostPercentages, reinterpret_cast<volatile const int16_t *>(buffer),
+                input.data(), samples, channels, watchedIndex, 0, samples};
+        const HANDLE thread = CreateThread(nullptr, 0, changeWhenReached, &run, 0, nullptr);
+        if (!CHECK(thread != nullptr, "cannot start the changing thread"))
+            return false;
+        boosts.forChannels(channels)(1, 2, buffer, static_cast<standin::DWORD>(samples * 2), nullptr);
+        run.finished = 1;
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        reached = run.reached;
+        memcpy(output.data(), buffer, samples * 2);
+        // The first sample that has the new setting and not the old.
+        for (size_t i = 0; i < samples && first == samples; ++i) {
+            const unsigned channel = i % channels;
+            first = output[i] != referenceBoost(input[i], referenceFactor(before[channel])) &&
+                            output[i] == referenceBoost(input[i], referenceFactor(change.after[channel]))
+                        ? i
+                        : samples;
+        }
+    }
+    if (shows && !CHECK(first < samples, "from %d %% / %d %%, a change of %s, %u channel(s), offset %u: never "
+                        "applied in %u tries", before[0], before[1], change.name, channels, unsigned(offset),
+                        unsigned(tries)))
+        return true;
+    size_t wrong = 0;
+    for (size_t i = 0; i < samples; ++i) {
+        const unsigned channel = i % channels;
+        const int16_t withBefore = referenceBoost(input[i], referenceFactor(before[channel]));
+        const int16_t withAfter = referenceBoost(input[i], referenceFactor(change.after[channel]));
+        const bool isBefore = output[i] == withBefore, isAfter = output[i] == withAfter;
+        const bool allowed = i + STRADDLE < first                        ? isBefore
+                             : i >= first + STRADDLE || i >= reached + SOON ? isAfter
+                                                                                   : isBefore || isAfter;
+        if (!allowed && ++wrong == 1)
+            CHECK(allowed,
+                  "from %d %% / %d %%, a change of %s, %u channel(s), offset %u: sample %u (first changed %u, "
+                  "made at %u) became %d; before the change it would be %d, after it %d",
+                  before[0], before[1], change.name, channels, unsigned(offset), unsigned(i), unsigned(first),
+                  unsigned(reached), output[i], withBefore, withAfter);
+    }
+    CHECK(!shows || first >= watchedIndex, "the change showed at sample %u, before it was made at %u",
+          unsigned(first), unsigned(watchedIndex));
+    CHECK(wrong == 0, "%u samples of %u with the wrong setting", unsigned(wrong), unsigned(samples));
+    return true;
+}
+
+}  // namespace
+
 void changeInsideABuffer() {
     AttachedBoosts boosts;
     if (!CHECK(boosts.ready(), "no boosts attached"))
         return;
-    const int32_t *const BEFORE = cases::CHANGE_BEFORE;
-    constexpr size_t SAMPLES = 4u << 20, STRADDLE = 16, SOON = 32, TRIES = 20;
+    constexpr size_t SAMPLES = 4u << 20;
     check::Array<int16_t> storage(SAMPLES + 16), input(SAMPLES), output(SAMPLES);
     for (const Change &change : cases::CHANGES)
         for (unsigned channels : CHANNEL_COUNTS)
-            for (size_t offset : cases::CHANGE_OFFSETS) {
-                unsigned char *buffer = reinterpret_cast<unsigned char *>(storage.data()) + offset;
-                const size_t samples = (SAMPLES - 16) / channels * channels;
-                for (size_t i = 0; i < samples; ++i)
-                    input[i] = cases::changeSample(i);
-                // A sample of the first channel, at 90 %: boosted, it always
-                // differs from its input.
-                const size_t watchedIndex = samples / 8 / channels * channels;
-                // Mono has no second channel whose change could show.
-                const bool shows = change.after[0] != BEFORE[0] || (channels == 2 && change.after[1] != BEFORE[1]);
-                size_t tries = 0, first = samples, reached = samples;
-                for (; tries < (shows ? TRIES : 1) && first == samples; ++tries) {
-                    memcpy(buffer, input.data(), samples * 2);
-                    boosts.helper.setBoostPercentages(BEFORE[0], BEFORE[1]);
-                    Run run{change, boosts.helper.setBoostPercentages, reinterpret_cast<volatile const int16_t *>(buffer),
-                            input.data(), samples, channels, watchedIndex, 0, samples};
-                    const HANDLE thread = CreateThread(nullptr, 0, changeWhenReached, &run, 0, nullptr);
-                    if (!CHECK(thread != nullptr, "cannot start the changing thread"))
-                        return;
-                    boosts.forChannels(channels)(1, 2, buffer, static_cast<standin::DWORD>(samples * 2), nullptr);
-                    run.finished = 1;
-                    WaitForSingleObject(thread, INFINITE);
-                    CloseHandle(thread);
-                    reached = run.reached;
-                    memcpy(output.data(), buffer, samples * 2);
-                    // The first sample that has the new setting and not the old.
-                    for (size_t i = 0; i < samples && first == samples; ++i) {
-                        const unsigned channel = i % channels;
-                        first = output[i] != referenceBoost(input[i], referenceFactor(BEFORE[channel])) &&
-                                        output[i] == referenceBoost(input[i], referenceFactor(change.after[channel]))
-                                    ? i
-                                    : samples;
-                    }
-                }
-                if (shows && !CHECK(first < samples, "a change of %s, %u channel(s), offset %u: never applied in %u tries",
-                           change.name, channels, unsigned(offset), unsigned(tries)))
-                    continue;
-                size_t wrong = 0;
-                for (size_t i = 0; i < samples; ++i) {
-                    const unsigned channel = i % channels;
-                    const int16_t withBefore = referenceBoost(input[i], referenceFactor(BEFORE[channel]));
-                    const int16_t withAfter = referenceBoost(input[i], referenceFactor(change.after[channel]));
-                    const bool isBefore = output[i] == withBefore, isAfter = output[i] == withAfter;
-                    const bool allowed = i + STRADDLE < first                        ? isBefore
-                                         : i >= first + STRADDLE || i >= reached + SOON ? isAfter
-                                                                                               : isBefore || isAfter;
-                    if (!allowed && ++wrong == 1)
-                        CHECK(allowed,
-                              "a change of %s, %u channel(s), offset %u: sample %u (first changed %u, made at "
-                              "%u) became %d; before the change it would be %d, after it %d",
-                              change.name, channels, unsigned(offset), unsigned(i), unsigned(first),
-                              unsigned(reached), output[i], withBefore, withAfter);
-                }
-                CHECK(!shows || first >= watchedIndex, "the change showed at sample %u, before it was made at %u",
-                      unsigned(first), unsigned(watchedIndex));
-                CHECK(wrong == 0, "%u samples of %u with the wrong setting", unsigned(wrong), unsigned(samples));
-            }
+            for (size_t offset : cases::CHANGE_OFFSETS)
+                if (!changeApplies(boosts, storage, input, output, SAMPLES - 16, cases::CHANGE_BEFORE, change,
+                                   channels, offset))
+                    return;
+}
+
+// The same changes from every form pair: from every form the choice can
+// reach, from halves that are equal and from the one-by-one form, in
+// buffers of a million samples. A pair whose first percentage is 100 %
+// leaves the watched sample as it was, so that the thread cannot see the
+// boost's progress: it is passed over (its forms, whole one and pack, are
+// reached by others of the pairs).
+void changeFromEveryForm() {
+    AttachedBoosts boosts;
+    if (!CHECK(boosts.ready(), "no boosts attached"))
+        return;
+    constexpr size_t SAMPLES = 1u << 20;
+    check::Array<int16_t> storage(SAMPLES + 16), input(SAMPLES), output(SAMPLES);
+    for (size_t k = 0; k < cases::FORM_PAIR_COUNT; ++k) {
+        const int32_t before[2] = {cases::FORM_PAIRS[k].first, cases::FORM_PAIRS[k].second};
+        if (before[0] == 100)
+            continue;
+        Change changes[cases::CHANGE_KINDS];
+        cases::changesFrom(cases::FORM_PAIRS[k], changes);
+        for (const Change &change : changes)
+            for (unsigned channels : CHANNEL_COUNTS)
+                if (!changeApplies(boosts, storage, input, output, SAMPLES - 16, before, change, channels, 0))
+                    return;
+    }
+    printf("%u settings before a change, each changed three ways, mono and stereo\n", unsigned(cases::FORM_PAIR_COUNT));
 }
 
 namespace {

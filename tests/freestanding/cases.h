@@ -9,7 +9,8 @@
 
 // The cases: exports and calling convention, binding and retry, loading
 // through the stand-in (library_cases.cpp); every sample, a change inside a
-// buffer, buffers at every offset and length, floating-point state
+// buffer (from every form too), buffers at every offset and length,
+// floating-point state
 // (boost_cases.cpp); the program's own harness (freestanding_test.cpp).
 void convention();
 void binding();
@@ -17,6 +18,7 @@ void loading();
 void attached();
 void everySample();
 void changeInsideABuffer();
+void changeFromEveryForm();
 void buffers();
 void fpState();
 

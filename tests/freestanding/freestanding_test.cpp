@@ -39,6 +39,7 @@ const Case CASES[] = {
     {"attached", attached},
     {"every_sample", everySample},
     {"change_inside_a_buffer", changeInsideABuffer},
+    {"change_from_every_form", changeFromEveryForm},
     {"buffers", buffers},
     {"fp_state", fpState},
     {"crash", crash},

@@ -206,6 +206,18 @@ TEST_F(BindingTest, UnloadReleasesEverythingAfterAnyAttempts) {
              h.initialize();
              h.initialize();
          }},
+        // The retry gives both back, then fails at the core: nothing of the
+        // add-on may be given back again at unload (under valgrind,
+        // binding_test_valgrind, a second release reads a library's freed
+        // record).
+        {"entry point missing, retried with the core gone",
+         [](ScratchFolder &f, HelperLibrary &h) {
+             f.addCore("BASS_ChannelFree");
+             f.addAddOn();
+             h.initialize();
+             std::filesystem::rename(CORE_LIBRARY, std::string(CORE_LIBRARY) + ".away");
+             h.initialize();
+         }},
     };
     for (const Scenario &scenario : scenarios) {
         SCOPED_TRACE(scenario.name);

@@ -172,6 +172,34 @@ TEST_F(LoadingTest, FailingVendorCallsLeaveNothingBehind) {
     }
 }
 
+namespace {
+
+// Fills the stack below the caller with 32-bit words of the value 2, so that
+// a record the next call leaves unset there holds a plausible channel count
+// (a 2) rather than whatever was left.
+__attribute__((noinline)) void fillTheStackWithTwos() {
+    volatile std::uint32_t words[4096];
+    for (volatile std::uint32_t &word : words)
+        word = 2;
+}
+
+}  // namespace
+
+// The audio library reports success but writes nothing of the channel
+// record: the count read is the library's own start value, never what the
+// stack held, so that the file counts as unsupported. (Under valgrind,
+// loading_test_valgrind, a read of the unset record is an error anyway.)
+TEST_F(LoadingTest, AChannelRecordLeftUnwrittenCountsAsNoChannels) {
+    helper.initialize();
+    ASSERT_NE(helper.loadFile("mono.wav"), 0u);
+    standIn.leaveChannelInfoUnwritten();
+    fillTheStackWithTwos();
+    EXPECT_EQ(helper.loadFile("stereo.wav"), 0u);
+    standIn.leaveChannelInfoUnwritten(false);
+    EXPECT_EQ(helper.getLoadedFileChannels(), 0);
+    EXPECT_EQ(standIn.liveStreams(), 2u);  // the mono tempo stream and its source
+}
+
 TEST_F(LoadingTest, StreamsLoadedInARowAllFollowEveryChange) {
     helper.initialize();
     const std::uint32_t first = helper.loadFile("stereo.wav");

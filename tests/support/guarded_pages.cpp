@@ -34,8 +34,9 @@ bool springTrap(unsigned char *address) {
         return false;
     makeAccessible(page, GuardedPages::pageSize());
     __atomic_store_n(&trap.page, nullptr, __ATOMIC_SEQ_CST);
-    trap.onTouch(trap.context);
     __atomic_store_n(&trap.sprung, true, __ATOMIC_SEQ_CST);
+    // Which may set the next trap.
+    trap.onTouch(trap.context);
     return true;
 }
 

@@ -22,6 +22,7 @@ public:
     size_t size() const { return size_; }
 
     // One trap at a time in the process; offset is a multiple of pageSize().
+    // onTouch may set the next trap.
     void trapFirstTouch(size_t offset, void (*onTouch)(void *context), void *context);
     // Whether the trap set last has been sprung.
     static bool trapSprung();

@@ -103,6 +103,19 @@ inline constexpr int32_t CHANGE_BEFORE[2] = {90, 50};
 inline constexpr Change CHANGES[] = {
     {"both channels", {-100, 0}}, {"the first channel alone", {-100, 50}}, {"the second channel alone", {90, 0}}};
 inline constexpr size_t CHANGE_OFFSETS[] = {0, 1, 6, 16, 30};
+
+// The same changes from every form pair (FORM_PAIRS): from every form the
+// choice can reach, from halves that are equal (a mono reader that watched
+// the second factor's half would see no change of the first) and from a
+// factor of the one-by-one form. Each percentage changed becomes -100 %, or
+// 90 % where it was -100 %: another result for every change sample.
+inline constexpr size_t CHANGE_KINDS = 3;
+inline int32_t changed(int32_t percentage) { return percentage == -100 ? 90 : -100; }
+inline void changesFrom(const Pair &before, Change (&changes)[CHANGE_KINDS]) {
+    changes[0] = {"both channels", {changed(before.first), changed(before.second)}};
+    changes[1] = {"the first channel alone", {changed(before.first), before.second}};
+    changes[2] = {"the second channel alone", {before.first, changed(before.second)}};
+}
 // Distinct non-zero samples, so that a changed setting always shows.
 inline int16_t changeSample(size_t i) { return static_cast<int16_t>((i % 2 ? -1 : 1) * static_cast<int>(1 + i % 30000)); }
 

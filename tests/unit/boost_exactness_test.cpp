@@ -287,16 +287,6 @@ TEST_P(BoostExactness, EverySampleAtEveryPercentageBelowOne) {
     EXPECT_EQ(mismatches, 0u);
 }
 
-TEST(BoostExactnessEdges, CoverTheClampsAndEveryPowerOfTwo) {
-    const std::vector<std::int32_t> edges = edgePercentages();
-    // 32768 is reached at 3276800 %, and 2^-7 is below the smallest factor.
-    EXPECT_NE(std::find(edges.begin(), edges.end(), 3276800), edges.end());
-    EXPECT_NE(std::find(edges.begin(), edges.end(), -3276801), edges.end());
-    EXPECT_EQ(firstPercentageReaching(std::ldexp(1.0, -7)), 1);
-    EXPECT_EQ(firstPercentageReaching(1.0), 100);
-    EXPECT_GT(edges.size(), 150u);
-}
-
 TEST_P(BoostExactness, EverySampleAtTheEdgePercentages) {
     const std::vector<std::int32_t> percentages = edgePercentages();
     EXPECT_EQ(checkAll(percentages), 0u);

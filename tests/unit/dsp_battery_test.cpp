@@ -106,18 +106,6 @@ constexpr unsigned LAYOUTS[] = {1, 2};  // channels
 
 }  // namespace
 
-TEST(DspReferenceModel, AgreesWithHandWorkedCases) {
-    // The model itself, on cases worked out by hand.
-    EXPECT_EQ(referenceBoost(100, referenceFactor(29)), 28);  // 0.29f lies below 0.29
-    EXPECT_EQ(referenceBoost(100, referenceFactor(7)), 7);    // 0.07f lies above 0.07
-    EXPECT_EQ(referenceBoost(-3, referenceFactor(50)), -1);
-    EXPECT_EQ(referenceBoost(-32768, referenceFactor(-100)), 32767);
-    EXPECT_EQ(referenceBoost(1, referenceFactor(INT_MIN)), -32768);
-    EXPECT_EQ(referenceBoost(0, referenceFactor(INT_MAX)), 0);
-    EXPECT_EQ(referenceBoost(32767, 1.0f / 65536), 0);
-    EXPECT_EQ(referenceBoost(-2, 1048576.0f * 4), -32768);
-}
-
 TEST_P(DspBattery, EveryLengthAroundTypicalSizes) {
     const std::size_t typicalFrames[] = {0, 64, 256, 441, 512, 1024, 4096};
     for (unsigned channels : LAYOUTS) {

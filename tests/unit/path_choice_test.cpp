@@ -15,10 +15,6 @@
 #include "kelvraHelper.h"
 #include "test_processor.h"
 
-#if KELVRA_ARM32
-#include <sys/auxv.h>
-#endif
-
 namespace {
 
 // A vendor library of the test's own that makes any stream with the given
@@ -163,37 +159,51 @@ TEST(CpuDispatch, EachProcessorGetsThePathItsFeaturesAllow) {
     }
 }
 
-// The edges of the decision, on the Haswell's values.
+// The edges of the decision, on the Haswell's values, each read through
+// readCpuReport as a processor reporting them answers CPUID and XGETBV:
+// leaf 7 is read where the highest leaf is 7 or more and only there, and
+// XGETBV only where OSXSAVE says the OS has enabled it.
 TEST(CpuDispatch, Avx2OnlyWithEveryBitItNeeds) {
     const Processor &haswell = PROCESSORS[5];
     ASSERT_STREQ(haswell.path, "Avx2");
     struct Edge {
-        const char *name;
-        std::uint32_t highestLeaf, leaf1Ecx, leaf1Edx, leaf7Ebx;
-        std::uint64_t xcr0;
+        Processor processor;
         bool avx2;
     };
-    const Edge edges[] = {
-        {"as it is", 13, haswell.leaf1Ecx, haswell.leaf1Edx, haswell.leaf7Ebx, 0x7, true},
-        {"highest leaf exactly 7", 7, haswell.leaf1Ecx, haswell.leaf1Edx, haswell.leaf7Ebx, 0x7, true},
-        {"highest leaf 6", 6, haswell.leaf1Ecx, haswell.leaf1Edx, haswell.leaf7Ebx, 0x7, false},
-        {"AVX (ECX bit 28) clear", 13, haswell.leaf1Ecx & ~0x10000000u, haswell.leaf1Edx, haswell.leaf7Ebx, 0x7,
-         false},
-        {"AVX2 (leaf 7 EBX bit 5) clear", 13, haswell.leaf1Ecx, haswell.leaf1Edx, haswell.leaf7Ebx & ~0x20u, 0x7,
-         false},
-        {"XCR0 without the XMM state", 13, haswell.leaf1Ecx, haswell.leaf1Edx, haswell.leaf7Ebx, 0x5, false},
-        {"XCR0 state bits in its high half only", 13, haswell.leaf1Ecx, haswell.leaf1Edx, haswell.leaf7Ebx,
-         0x600000000ull, false},
-        {"no SSE2 (EDX bit 26) reported", 13, haswell.leaf1Ecx, haswell.leaf1Edx & ~0x04000000u, haswell.leaf7Ebx, 0x7,
-         false},
+    const auto edge = [&](const char *name, std::uint32_t highestLeaf, std::uint32_t leaf1Ecx,
+                          std::uint32_t leaf1Edx, std::uint32_t leaf7Ebx, std::uint64_t xcr0, bool avx2) {
+        return Edge{{name, highestLeaf, leaf1Ecx, leaf1Edx, leaf7Ebx, xcr0, nullptr, 0}, avx2};
     };
-    for (const Edge &edge : edges) {
-        SCOPED_TRACE(edge.name);
-        const CpuReport report{edge.highestLeaf, edge.leaf1Ecx, edge.leaf1Edx, edge.leaf7Ebx, edge.xcr0};
+    const Edge edges[] = {
+        edge("as it is", 13, haswell.leaf1Ecx, haswell.leaf1Edx, haswell.leaf7Ebx, 0x7, true),
+        edge("highest leaf exactly 7", 7, haswell.leaf1Ecx, haswell.leaf1Edx, haswell.leaf7Ebx, 0x7, true),
+        edge("highest leaf 6", 6, haswell.leaf1Ecx, haswell.leaf1Edx, haswell.leaf7Ebx, 0x7, false),
+        edge("AVX (ECX bit 28) clear", 13, haswell.leaf1Ecx & ~0x10000000u, haswell.leaf1Edx, haswell.leaf7Ebx, 0x7,
+             false),
+        edge("OSXSAVE (ECX bit 27) clear: no XGETBV", 13, haswell.leaf1Ecx & ~0x08000000u, haswell.leaf1Edx,
+             haswell.leaf7Ebx, 0x7, false),
+        edge("AVX2 (leaf 7 EBX bit 5) clear", 13, haswell.leaf1Ecx, haswell.leaf1Edx, haswell.leaf7Ebx & ~0x20u, 0x7,
+             false),
+        edge("XCR0 without the XMM state", 13, haswell.leaf1Ecx, haswell.leaf1Edx, haswell.leaf7Ebx, 0x5, false),
+        edge("XCR0 state bits in its high half only", 13, haswell.leaf1Ecx, haswell.leaf1Edx, haswell.leaf7Ebx,
+             0x600000000ull, false),
+        edge("no SSE2 (EDX bit 26) reported", 13, haswell.leaf1Ecx, haswell.leaf1Edx & ~0x04000000u,
+             haswell.leaf7Ebx, 0x7, false),
+    };
+    for (const Edge &e : edges) {
+        SCOPED_TRACE(e.processor.name);
+        simulated = &e.processor;
+        xgetbvCalls = 0;
+        const CpuReport report = readCpuReport(SIMULATED);
+        const bool osxsave = (e.processor.leaf1Ecx >> 27) & 1;
+        EXPECT_EQ(xgetbvCalls, osxsave ? 1u : 0u) << "XGETBV is executed where CPUID allows it, and only there";
+        EXPECT_EQ(report.leaf7Ebx, e.processor.highestLeaf >= 7 ? e.processor.leaf7Ebx : 0u)
+            << "leaf 7 is read where the highest leaf reaches it";
         const unsigned features = cpuFeaturesFrom(report);
-        EXPECT_EQ((features & CPU_AVX2) != 0, edge.avx2);
+        EXPECT_EQ((features & CPU_AVX2) != 0, e.avx2);
         expectFirstThatRuns(chooseBoostPath(features), features);
     }
+    simulated = nullptr;
 }
 
 #endif
@@ -205,20 +215,6 @@ TEST(CpuDispatch, TheFirstPathThatRunsIsChosenAndTheLastRunsEverywhere) {
         SCOPED_TRACE(testing::Message() << "features " << features);
         expectFirstThatRuns(chooseBoostPath(features), features);
     }
-}
-
-TEST(PathChoice, AttachChoosesFromWhatThisMachineReports) {
-    HelperStateGuard guard;
-    helperState.boostPath = nullptr;
-    helperProcessAttach();
-#if KELVRA_X86
-    EXPECT_EQ(helperState.boostPath, &chooseBoostPath(cpuFeaturesFrom(readCpuReport())));
-#elif KELVRA_ARM32
-    EXPECT_EQ(helperState.boostPath, &chooseBoostPath(cpuFeaturesFromHwcap(getauxval(AT_HWCAP))));
-#else
-    EXPECT_EQ(helperState.boostPath, &chooseBoostPath(BASELINE_CPU_FEATURES));
-#endif
-    std::cout << "this machine runs the " << helperState.boostPath->name << " path\n";
 }
 
 // Attach, with the library's own reading of the processor (CPUID and XGETBV,
