@@ -17,6 +17,10 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     cmake_minimum_required(VERSION 3.25)
 endif()
 set(KELVRA_TARGET_ROLES test release demo benchmark)
+# The scripts that iterate targets, each with the roles it iterates (what
+# it prints with --list, "<role> <preset>" a line): the targets check holds
+# each to the presets, and its self-test plants a fault into each.
+set(KELVRA_TARGET_SCRIPTS "scripts/test.sh=test" "scripts/build.sh=release,demo" "scripts/release.sh=release")
 get_filename_component(KELVRA_PRESETS_FILE ${CMAKE_CURRENT_LIST_DIR}/../CMakePresets.json ABSOLUTE)
 
 # The visible configure presets' names.

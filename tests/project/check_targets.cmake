@@ -4,7 +4,8 @@
 # with the role "test", a test preset of its own; a setup script that it
 # names exists; every build or test preset belongs to a visible configure
 # preset; every script that iterates targets iterates exactly the presets of
-# its roles (it prints what it would do with --list); and no script or
+# its roles (it prints what it would do with --list, and every script with
+# a --list is judged); and no script or
 # CMake file of the project keeps a list of targets of its own (a line of
 # code that names two presets).
 #   cmake -DPROJECT_SOURCE=<folder> -P check_targets.cmake
@@ -73,9 +74,23 @@ foreach(pair IN LISTS builds tests)
     endif()
 endforeach()
 
+# Every script that says what it would do with --list iterates targets:
+# the check judges it.
+set(judged "")
+foreach(entry IN LISTS KELVRA_TARGET_SCRIPTS)
+    string(REGEX REPLACE "=.*$" "" script "${entry}")
+    list(APPEND judged ${script})
+endforeach()
+file(GLOB scripts RELATIVE ${PROJECT_SOURCE} ${PROJECT_SOURCE}/scripts/*.sh)
+foreach(script IN LISTS scripts)
+    file(STRINGS ${PROJECT_SOURCE}/${script} listing REGEX "--list")
+    if(listing AND NOT script IN_LIST judged)
+        wrong("${script} has a --list, but cmake/targets.cmake does not name it among the scripts that iterate targets")
+    endif()
+endforeach()
+
 # Each script that iterates targets, with the roles that it iterates.
-set(script_roles "scripts/test.sh=test" "scripts/build.sh=release,demo" "scripts/release.sh=release")
-foreach(entry IN LISTS script_roles)
+foreach(entry IN LISTS KELVRA_TARGET_SCRIPTS)
     string(REPLACE "=" ";" entry "${entry}")
     list(GET entry 0 script)
     list(GET entry 1 roles)

@@ -2,14 +2,24 @@
 # and the scripts, and fails, saying why, on each fault planted into a copy:
 # a preset without its build and test presets, an unknown role, a setup
 # script that does not exist, a script that misses a target or lists one
-# that the presets do not have, and a list of targets of a script's own.
+# that the presets do not have (both planted into every script the check
+# judges), and a list of targets of a script's own.
 #   cmake -DPROJECT_SOURCE=<folder> -DWORK_DIR=<folder> -P check_targets_selftest.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${PROJECT_SOURCE}/tests/package/run.cmake)
+include(${PROJECT_SOURCE}/cmake/targets.cmake)
 make_fresh_work_dir()
 
-set(copied CMakePresets.json cmake/targets.cmake scripts/test.sh scripts/build.sh scripts/release.sh
-    scripts/setup-wine-arm64.sh)
+set(judged "")
+foreach(entry IN LISTS KELVRA_TARGET_SCRIPTS)
+    string(REGEX REPLACE "=.*$" "" script "${entry}")
+    list(APPEND judged ${script})
+endforeach()
+if(NOT judged)
+    message(FATAL_ERROR "cmake/targets.cmake names no script that iterates targets")
+endif()
+file(GLOB scripts RELATIVE ${PROJECT_SOURCE} ${PROJECT_SOURCE}/scripts/*.sh)
+set(copied CMakePresets.json cmake/targets.cmake ${scripts})
 
 # A copy of the files in WORK_DIR/<name>, checked: the check's exit code
 # and what it said in result and output.
@@ -61,11 +71,20 @@ planted(a_demo_without_a_release CMakePresets.json "[\"test\", \"release\", \"de
     "a demo is run on a release build")
 planted(a_setup_that_is_not_there CMakePresets.json "scripts/setup-wine-arm64.sh" "scripts/setup-wine.sh"
     "its setup scripts/setup-wine.sh does not exist")
+# Every judged script's --list, through the first list of presets it reads:
+# one of them left out, and one that the presets do not have added.
+foreach(script IN LISTS judged)
+    string(MAKE_C_IDENTIFIER "${script}" name)
+    set(read "-P cmake/targets.cmake)")
+    planted(${name}_misses_one ${script} "${read}" "-P cmake/targets.cmake | sed 1d)" "${script} misses \"")
+    planted(${name}_lists_one_more ${script} "${read}" "-P cmake/targets.cmake; echo linux-riscv64)"
+        "${script} lists \"")
+endforeach()
+list(GET judged 0 first)
+planted(a_script_not_judged cmake/targets.cmake "\"${first}=" "\"scripts/unjudged.sh="
+    "${first} has a --list, but cmake/targets.cmake does not name it")
 planted(a_script_that_misses_one scripts/test.sh "presets=$(cmake -DROLE=test -P cmake/targets.cmake)"
     "presets=$(cmake -DROLE=test -P cmake/targets.cmake | grep -vx win64)" "misses \"test win64\"")
-planted(a_script_with_one_more scripts/release.sh "targets=$(cmake -DROLE=release -P cmake/targets.cmake)"
-    "targets=\"$(cmake -DROLE=release -P cmake/targets.cmake) linux-riscv64\""
-    "lists \"release linux-riscv64\"")
 planted(a_list_of_its_own scripts/build.sh "for preset in $demos; do" "for preset in native win32; do"
     "scripts/build.sh:")
 remove_work_dir()
