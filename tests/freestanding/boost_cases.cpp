@@ -96,19 +96,21 @@ struct Run {
     size_t samples, channels, watched;
     volatile long finished;  // set when the boost has returned
     size_t reached;          // where the boost had got to once the change was made
+    ReferenceBoost firstBefore;  // the first channel's boost before the change
 };
 
 // Waits until the boost has written the watched sample, changes the
 // percentages while the boost goes on through the rest of its buffer, then
 // notes the first sample of the first channel that it had not yet written:
-// the boost was at most there when the change was made.
+// the boost was at most there when the change was made. A sample that the
+// old setting leaves as it was (1 at 150 %) says nothing, and is passed over.
 DWORD WINAPI changeWhenReached(void *context) {
     Run &run = *static_cast<Run *>(context);
     while (run.buffer[run.watched] == run.input[run.watched] && !run.finished)
         ;
     run.set(run.change.after[0], run.change.after[1]);
     size_t at = run.watched;
-    while (at < run.samples && run.buffer[at] != run.input[at])
+    while (at < run.samples && (run.buffer[at] != run.input[at] || run.firstBefore(run.input[at]) == run.input[at]))
         at += run.channels;
     run.reached = at;
     return 0;
@@ -154,7 +156,8 @@ bool changeApplies(const AttachedBoosts &boosts, check::Array<int16_t> &storage,
         memcpy(buffer, input.data(), samples * 2);
         boosts.helper.setBoostPercentages(before[0], before[1]);
         Run run{change, boosts.helper.setBoostPercentages, reinterpret_cast<volatile const int16_t *>(buffer),
-                input.data(), samples, channels, watchedIndex, 0, samples};
+                input.data(), samples, channels, watchedIndex, 0, samples,
+                ReferenceBoost(referenceFactor(before[0]))};
         const HANDLE thread = CreateThread(nullptr, 0, changeWhenReached, &run, 0, nullptr);
         if (!CHECK(thread != nullptr, "cannot start the changing thread"))
             return false;
