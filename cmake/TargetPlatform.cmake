@@ -33,6 +33,13 @@ if(KELVRA_INSTRUCTION_SET STREQUAL "x86" AND CMAKE_SIZEOF_VOID_P EQUAL 4)
 endif()
 
 if(WIN32)
+    # The library's data is its own: the small code model reaches it
+    # directly, not through the .refptr pointers of mingw-w64's default
+    # (made for data that another DLL might export), one load fewer on
+    # entry to every DSP function.
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8 AND KELVRA_INSTRUCTION_SET STREQUAL "x86")
+        target_compile_options(kelvraHelper_build_settings INTERFACE "$<$<COMPILE_LANG_AND_ID:CXX,GNU>:-mcmodel=small>")
+    endif()
     if(CMAKE_SIZEOF_VOID_P EQUAL 4)
         # The 32-bit Windows ABI promises a callee only 4-byte stack
         # alignment: realign where 16 bytes are needed, because hosts and

@@ -26,3 +26,14 @@
 #define KELVRA_UNLIKELY(condition) __builtin_expect(!!(condition), 0)
 // Code of one function for an instruction set beyond the build's baseline.
 #define KELVRA_TARGET(isa) __attribute__((target(isa)))
+// Data of this library alone, declared so in every file that uses it: in
+// position-independent code it is then reached relative to the code, not
+// through the global offset table (or on Windows a .refptr pointer, which
+// mingw-w64 reads for data that another DLL might export): one load fewer
+// on entry to every DSP function. GCC for Windows ignores the attribute
+// (and warns); its x86-64 builds use the small code model instead.
+#if defined(_WIN32) && !defined(__clang__)
+#define KELVRA_INTERNAL
+#else
+#define KELVRA_INTERNAL __attribute__((visibility("hidden")))
+#endif

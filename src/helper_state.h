@@ -98,7 +98,7 @@ struct HelperState {
     const BoostPath *boostPath;
 };
 
-extern HelperState helperState;
+extern KELVRA_INTERNAL HelperState helperState;
 
 // [loader lock] Called by the platform's attach and detach notifications. At
 // detach, processTerminating says the whole process is going away (as

@@ -42,7 +42,7 @@ struct Percentage {
 struct Table {
     Percentage entries[COUNT];
 };
-extern const Table TABLE;
+extern KELVRA_INTERNAL const Table TABLE;
 
 // [audio thread] The entry whose factor has exactly these bits, or null:
 // the percentage recovered from the bits in integers, then the bits compared

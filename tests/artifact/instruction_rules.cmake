@@ -7,32 +7,78 @@
 
 # Every fault the check finds in a single function, as
 #   name|where it applies|what the report says of the function (a regular
-#   expression that follows the function's name)
+#   expression that follows the function's name)|the cases it names
 # where it applies: the instruction sets (x86, aarch64, arm), or a binary
-# format alone (elf32-i386). The self-test plants each rule's fault in a
-# fixture library of every preset where the rule applies, and fails where a
-# rule has no fixture.
+# format alone (elf32-i386). The cases: the forms of the fault that the
+# rule knows one by one (@LIST for every mnemonic of a list below), which
+# the self-test plants each, or none for a rule of one form. The self-test
+# plants each rule's fault, in each of its cases, in a fixture library of
+# every preset where the rule applies, and fails where a rule or a case
+# has no fixture.
 set(KELVRA_BINARY_RULES
-    "calls_out|x86 aarch64 arm|calls out: "
-    "jumps_out|x86 aarch64 arm|jumps out: "
-    "call_through_register|x86 aarch64 arm|calls through a register: "
-    "jump_through_register|x86 aarch64 arm|jumps through a register: "
-    "enters_kernel|x86 aarch64 arm|enters the kernel: "
-    "x87|x86|uses the x87 unit: "
-    "needs_sse3|x86|needs SSE3: "
-    "needs_ssse3|x86|needs SSSE3: "
-    "needs_sse41|x86|needs SSE4\\.1: "
-    "needs_sse42|x86|needs SSE4\\.2: "
-    "needs_avx|x86|needs AVX: "
-    "avx512|x86|uses AVX-512 \\([^)]+\\): "
-    "xop|x86|uses XOP: "
-    "dirty_upper_halves|x86|can return at [0-9a-f]+ with the upper register halves dirty"
-    "never_returns|x86|reaches no return"
-    "impure_pc_thunk|elf32-i386|calls __x86\\.get_pc_thunk\\.[a-z]+, which is not the plain program-counter thunk: "
-    "no_control_write|x86 aarch64 arm|does not set the floating-point control register \\([A-Z]+\\) for its arithmetic$"
-    "control_write_after_multiply|x86 aarch64 arm|does not set the floating-point control register \\([A-Z]+\\) for its arithmetic: its first write"
-    "no_multiply|x86 aarch64 arm|has no floating-point multiply"
+    "calls_out|x86 aarch64 arm|calls out: |"
+    "jumps_out|x86 aarch64 arm|jumps out: |"
+    "call_through_register|x86 aarch64 arm|calls through a register: |"
+    "jump_through_register|x86 aarch64 arm|jumps through a register: |"
+    "enters_kernel|x86 aarch64 arm|enters the kernel: |"
+    "x87|x86|uses the x87 unit: |dsp setter"
+    "needs_sse3|x86|needs SSE3: |@SSE3_MNEMONICS"
+    "needs_ssse3|x86|needs SSSE3: |@SSSE3_MNEMONICS"
+    "needs_sse41|x86|needs SSE4\\.1: |@SSE41_MNEMONICS pextrw_to_memory"
+    "needs_sse42|x86|needs SSE4\\.2: |@SSE42_MNEMONICS"
+    "needs_avx|x86|needs AVX: |vex2 vex3 vex_without_v"
+    "avx512|x86|uses AVX-512 \\([^)]+\\): |evex mask"
+    "xop|x86|uses XOP: |"
+    "dirty_upper_halves|x86|can return at [0-9a-f]+ with the upper register halves dirty|ymm zmm"
+    "never_returns|x86|reaches no return|"
+    "impure_pc_thunk|elf32-i386|calls __x86\\.get_pc_thunk\\.[a-z]+, which is not the plain program-counter thunk: |"
+    "writes_control_register|x86 aarch64 arm|writes the floating-point control register: |"
+    "no_control_write|x86 aarch64 arm|does not set the floating-point control register \\([A-Z]+\\) for its arithmetic$|"
+    "control_write_after_multiply|x86 aarch64 arm|does not set the floating-point control register \\([A-Z]+\\) for its arithmetic: its first write|"
+    "no_multiply|x86 aarch64 arm|has no floating-point multiply|"
+    "factor_store_unfollowed|x86 aarch64 arm|stores outside its stack frame through an address the check cannot follow: |"
+    "factor_store_missing|x86 aarch64 arm|stores nothing outside its stack frame: no factor word|"
+    "factor_store_in_parts|x86 aarch64 arm|does not store the factor word in one 8-byte access: |halves strd:arm"
+    "factor_read_in_parts|x86 aarch64 arm|reads the factor word other than whole or by its first half alone: |halves ldrd:arm"
+    "factor_never_read_whole|x86 aarch64 arm|never reads the factor word whole|"
 )
+
+# The cases of a rule that exist on an instruction set and binary format
+# (its name alone when it names none): a case written case:where exists only
+# where that says (as a rule's "where"), and the mnemonics of
+# X86_64_MNEMONICS only in 64-bit code.
+function(rule_cases name set format variable)
+    set(cases "")
+    foreach(rule IN LISTS KELVRA_BINARY_RULES)
+        string(REPLACE "|" ";" rule "${rule}")
+        list(GET rule 0 rule_name)
+        if(rule_name STREQUAL name)
+            list(GET rule 3 listed)
+            string(REPLACE " " ";" listed "${listed}")
+            foreach(case IN LISTS listed)
+                if(case MATCHES "^@(.*)$")
+                    foreach(mnemonic IN LISTS ${CMAKE_MATCH_1})
+                        if(NOT mnemonic IN_LIST X86_64_MNEMONICS OR format MATCHES "x86-64")
+                            list(APPEND cases ${mnemonic})
+                        endif()
+                    endforeach()
+                elseif(case MATCHES "^([^:]+):(.*)$")
+                    set(case_name ${CMAKE_MATCH_1})
+                    rule_applies("${CMAKE_MATCH_2}" ${set} ${format} exists)
+                    if(exists)
+                        list(APPEND cases ${case_name})
+                    endif()
+                else()
+                    list(APPEND cases ${case})
+                endif()
+            endforeach()
+            if(listed STREQUAL "")
+                set(cases ${name})
+            endif()
+        endif()
+    endforeach()
+    set(${variable} ${cases} PARENT_SCOPE)
+endfunction()
 
 # Whether a rule applies to this instruction set and binary format.
 function(rule_applies where set format variable)
@@ -205,8 +251,9 @@ endfunction()
 # from its encoding first: the bytes objdump prints, legacy prefixes (and
 # REX) skipped, give VEX (C4, C5), EVEX (62) and XOP (8F), where 32-bit code
 # decodes the same first bytes as les, lds, bound and pop. Then
-#   AVX-512  EVEX, a mask register (%k0-%k7, also in VEX-encoded kmov) or a
-#            512-bit register: no path may use it
+#   AVX-512  EVEX (every instruction on a 512-bit register has it) or a
+#            mask register (%k0-%k7, also in VEX-encoded kmov): no path may
+#            use it
 #   XOP      AMD's XOP: no path may use it
 #   AVX      every other VEX-encoded instruction
 #   SSE3, SSSE3, SSE4.1, SSE4.2  by the mnemonic of a legacy-encoded one
@@ -215,13 +262,16 @@ endfunction()
 # before; AVX-512 and XOP lie beyond every level a path may have.
 set(X86_LEVELS SSE2 SSE3 SSSE3 SSE4.1 SSE4.2 AVX)
 set(SSE3_MNEMONICS addsubpd addsubps haddpd haddps hsubpd hsubps lddqu movddup movshdup movsldup monitor mwait
-    fisttp fisttps fisttpl fisttpll)
+    fisttps fisttpl fisttpll)
 set(SSSE3_MNEMONICS pabsb pabsw pabsd psignb psignw psignd pshufb phaddw phaddd phaddsw phsubw phsubd phsubsw
     pmaddubsw pmulhrsw palignr)
 set(SSE41_MNEMONICS blendpd blendps blendvpd blendvps dppd dpps extractps insertps movntdqa mpsadbw packusdw
     pblendvb pblendw pcmpeqq pextrb pextrd pextrq phminposuw pinsrb pinsrd pinsrq pmaxsb pmaxsd pmaxud pmaxuw
-    pminsb pminsd pminud pminuw pmuldq pmulld ptest roundpd roundps roundsd roundss)
+    pminsb pminsd pminud pminuw pmuldq pmulld ptest roundpd roundps roundsd roundss
+    pmovsxbw pmovsxbd pmovsxbq pmovsxwd pmovsxwq pmovsxdq pmovzxbw pmovzxbd pmovzxbq pmovzxwd pmovzxwq pmovzxdq)
 set(SSE42_MNEMONICS pcmpestri pcmpestrm pcmpistri pcmpistrm pcmpgtq crc32 crc32b crc32w crc32l crc32q)
+# Mnemonics of the lists that 32-bit code cannot have.
+set(X86_64_MNEMONICS pextrq pinsrq crc32q)
 
 # The encoding of an instruction from its bytes (as objdump prints them,
 # "c5 f8 77") and its mnemonic: legacy, vex, evex or xop.
@@ -248,8 +298,6 @@ function(x86_level_of bytes mnemonic operands variable)
         set(level "AVX-512 (EVEX)")
     elseif(operands MATCHES "%k[0-7]")
         set(level "AVX-512 (a mask register)")
-    elseif(operands MATCHES "%zmm")
-        set(level "AVX-512 (a 512-bit register)")
     elseif(encoding STREQUAL "xop")
         set(level XOP)
     elseif(encoding STREQUAL "vex")
@@ -258,12 +306,26 @@ function(x86_level_of bytes mnemonic operands variable)
         set(level SSE3)
     elseif(mnemonic IN_LIST SSSE3_MNEMONICS)
         set(level SSSE3)
-    elseif(mnemonic IN_LIST SSE41_MNEMONICS OR mnemonic MATCHES "^pmov[sz]x")
+    elseif(mnemonic IN_LIST SSE41_MNEMONICS OR (mnemonic STREQUAL "pextrw" AND bytes MATCHES "0f 3a 15 "))
+        # pextrw to memory is SSE4.1's encoding; to a register, SSE2's.
         set(level SSE4.1)
     elseif(mnemonic IN_LIST SSE42_MNEMONICS)
         set(level SSE4.2)
     endif()
     set(${variable} ${level} PARENT_SCOPE)
+endfunction()
+
+# An instruction that writes the floating-point control register (a regular
+# expression for the instruction as objdump prints it): MXCSR on x86 (the
+# x87 control word is the x87 rule's), FPCR on aarch64, FPSCR on arm.
+function(control_register_write set variable)
+    if(set STREQUAL "aarch64")
+        set(${variable} "^msr[ \t]+fpcr," PARENT_SCOPE)
+    elseif(set STREQUAL "arm")
+        set(${variable} "^vmsr[ \t]+fpscr," PARENT_SCOPE)
+    else()
+        set(${variable} "^v?ldmxcsr " PARENT_SCOPE)
+    endif()
 endfunction()
 
 # An x86 mnemonic of the x87 unit: all of them begin with f (fld, fninit,

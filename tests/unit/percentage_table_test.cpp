@@ -73,9 +73,11 @@ TEST(PercentageTable, HoldsTheSettersFactorsAndFindsThemByTheirBitsAlone) {
         EXPECT_EQ(percentages::percentageOf(bits), &entry) << p << " %";
         // The factors next to it are no percentage's (0's are -0 and the
         // smallest denormal).
-        for (std::uint32_t next : {bits + 1, bits - 1})
-            if (p != 0 || next == 1)
+        for (std::uint32_t next : {bits + 1, bits - 1}) {
+            if (p != 0 || next == 1) {
                 EXPECT_EQ(percentages::percentageOf(next), nullptr) << p << " %, bits " << std::hex << next;
+            }
+        }
     }
     for (float other : {-0.0f, 1.0f, -1.0f, 0.005f, 1e-40f, 100.0f, NAN, INFINITY})
         EXPECT_EQ(percentages::percentageOf(bitsOf(other)), nullptr) << other;

@@ -1,14 +1,18 @@
 // A fixture library for the binary check's self-test: a DSP function pair
-// and a setter shaped like the library's, built with the library's compiler
-// and flags, with the one fault that KELVRA_FIXTURE_FAULT names planted in
-// the mono DSP function or the setter. The check must fail on every fault
-// and pass on none (the clean fixture). Faults that the compiler would
-// never emit are planted as the instructions themselves, in inline
-// assembly; the fixture is only read, never run.
+// and a setter shaped like the library's (the setter stores the factor word
+// of a state record, the DSP functions read it), built with the library's
+// compiler and flags, with the one fault that KELVRA_FIXTURE_FAULT names
+// planted in the mono DSP function or the setter. The check must fail on
+// every fault and pass on none (the clean fixture). Faults that the
+// compiler would never emit are planted as the instructions themselves, in
+// inline assembly: those of a fault with many cases (every mnemonic of an
+// instruction-set list) come from fixture_planted.h, which the self-test
+// writes. The fixture is only read, never run.
 #include <stdint.h>
 
 #include "audio/fp_control.h"
 #include "fixture_outside.h"
+#include "helper_state.h"
 #include "kelvraHelper.h"
 
 #define KELVRA_FIXTURE_clean 0
@@ -35,6 +39,15 @@
 #define KELVRA_FIXTURE_ymm_without_vzeroupper 21
 #define KELVRA_FIXTURE_never_returns 22
 #define KELVRA_FIXTURE_impure_pc_thunk 23
+#define KELVRA_FIXTURE_x87_in_setter 24
+#define KELVRA_FIXTURE_control_write_in_dsp 25
+#define KELVRA_FIXTURE_factor_store_in_halves 26
+#define KELVRA_FIXTURE_factor_store_strd 27
+#define KELVRA_FIXTURE_factor_store_through_pointer 28
+#define KELVRA_FIXTURE_no_factor_store 29
+#define KELVRA_FIXTURE_factor_read_in_halves 30
+#define KELVRA_FIXTURE_factor_read_ldrd 31
+#define KELVRA_FIXTURE_factor_read_by_first_half 32
 #define KELVRA_FIXTURE_FAULT_IS(name) (KELVRA_FIXTURE_FAULT == KELVRA_FIXTURE_##name)
 
 // An instruction of a set beyond the path's needs, compiled for its set.
@@ -68,10 +81,18 @@
 #define KELVRA_FIXTURE_ASM "fninit"
 #elif KELVRA_FIXTURE_FAULT_IS(x87_fld1_fchs)
 #define KELVRA_FIXTURE_ASM "fld1\n\tfchs\n\tfld1\n\tfcompp"  // leaves the x87 stack as it was
-#elif KELVRA_FIXTURE_FAULT_IS(sse3_in_sse2_path)
-#define KELVRA_FIXTURE_ASM "movddup %%xmm0, %%xmm0"
-#elif KELVRA_FIXTURE_FAULT_IS(sse42_in_ssse3_path)
-#define KELVRA_FIXTURE_ASM "pcmpgtq %%xmm1, %%xmm0"
+#elif KELVRA_FIXTURE_FAULT_IS(control_write_in_dsp)
+#if defined(__x86_64__)
+#define KELVRA_FIXTURE_ASM "stmxcsr -4(%%rsp)\n\tldmxcsr -4(%%rsp)"
+#elif defined(__i386__)
+#define KELVRA_FIXTURE_ASM "stmxcsr -4(%%esp)\n\tldmxcsr -4(%%esp)"
+#elif defined(__aarch64__)
+#define KELVRA_FIXTURE_ASM "mrs x8, fpcr\n\tmsr fpcr, x8"
+#else
+#define KELVRA_FIXTURE_ASM "vmrs r3, fpscr\n\tvmsr fpscr, r3"
+#endif
+#elif defined(KELVRA_FIXTURE_PLANTED)
+#include "fixture_planted.h"
 #elif KELVRA_FIXTURE_FAULT_IS(vex_without_v_in_ssse3_path)
 #define KELVRA_FIXTURE_ASM "andn %%eax, %%ecx, %%edx"  // BMI1: VEX-encoded, no v in its name
 #elif KELVRA_FIXTURE_FAULT_IS(zmm_in_avx2_path)
@@ -107,15 +128,40 @@ namespace {
 [[maybe_unused]] vendor::DspProc volatile outsidePointer = fixtureOutside;
 int32_t volatile shift = 1;
 
-// The DSP work of both functions: every whole sample shifted right.
-KELVRA_ALWAYS_INLINE void scale(void *buffer, DWORD length) {
+// The factor word's halves, as a faulty reader or setter takes them.
+[[maybe_unused]] KELVRA_ALWAYS_INLINE volatile uint32_t *factorHalves() {
+    return reinterpret_cast<volatile uint32_t *>(&helperState.channelBoosts);
+}
+
+// The factor word as the mono DSP function reads it: whole, but for the
+// faults of its reading.
+KELVRA_ALWAYS_INLINE uint64_t monoFactorWord() {
+#if KELVRA_FIXTURE_FAULT_IS(factor_read_in_halves)
+    return boostword::of(factorHalves()[0], factorHalves()[1]);
+#elif KELVRA_FIXTURE_FAULT_IS(factor_read_by_first_half)
+    return factorHalves()[0];
+#elif KELVRA_FIXTURE_FAULT_IS(factor_read_ldrd) && defined(__arm__)
+    uint64_t word;
+    __asm__ volatile("ldrd %Q0, %R0, [%1]" : "=r"(word) : "r"(&helperState.channelBoosts) : "memory");
+    return word;
+#else
+    return helperState.channelBoosts.load();
+#endif
+}
+
+// The DSP work of both functions: every whole sample shifted right, by a
+// bit of the factor word more.
+KELVRA_ALWAYS_INLINE void scale(void *buffer, DWORD length, uint64_t word) {
     auto *samples = static_cast<int16_t *>(buffer);
-    const int32_t by = shift;
+    const int32_t by = shift + static_cast<int32_t>(word & 1);
     for (DWORD i = 0; i < length / 2; ++i)
         samples[i] = static_cast<int16_t>(samples[i] >> by);
 }
 
 }  // namespace
+
+// The fixture's own state record, whose factor word the functions use.
+HelperState helperState{0, nullptr, nullptr, {}, BoostFactors{boostword::UNITY}, 0, nullptr};
 
 extern "C" {
 
@@ -130,7 +176,11 @@ KELVRA_FIXTURE_MONO_TARGET void VENDOR_CALL monoBoostDspFixture(HDSP handle, DWO
 #if defined(KELVRA_FIXTURE_ASM)
     __asm__ volatile(KELVRA_FIXTURE_ASM ::: "memory", "cc"
 #if defined(__i386__) || defined(__x86_64__)
-                     , "xmm0", "ecx", "edx"
+                     , "xmm0", "xmm1", "xmm2", "eax", "ecx", "edx"
+#elif defined(__aarch64__)
+                     , "x8"
+#else
+                     , "r3"
 #endif
     );
 #endif
@@ -141,9 +191,9 @@ KELVRA_FIXTURE_MONO_TARGET void VENDOR_CALL monoBoostDspFixture(HDSP handle, DWO
 #endif
 #if KELVRA_FIXTURE_FAULT_IS(never_returns)
     for (;;)
-        scale(buffer, length);
+        scale(buffer, length, monoFactorWord());
 #else
-    scale(buffer, length);
+    scale(buffer, length, monoFactorWord());
 #endif
 #if KELVRA_FIXTURE_FAULT_IS(tail_branch)
     fixtureOutside(handle, channel, buffer, length, user);
@@ -154,12 +204,20 @@ KELVRA_FIXTURE_MONO_TARGET void VENDOR_CALL monoBoostDspFixture(HDSP handle, DWO
 #endif
 }
 
-void VENDOR_CALL stereoBoostDspFixture(HDSP, DWORD, void *buffer, DWORD length, void *) { scale(buffer, length); }
+void VENDOR_CALL stereoBoostDspFixture(HDSP, DWORD, void *buffer, DWORD length, void *) {
+    scale(buffer, length, helperState.channelBoosts.load());
+}
 
-float volatile fixtureFactors[2];
+// Where a faulty setter stores the word: through a pointer that it reads.
+uint64_t fixtureWord;
+uint64_t *volatile fixtureWordPointer = &fixtureWord;
 
 void KELVRA_HELPER_CALL kelvraHelper_audio_setBoostPercentages(int32_t first, int32_t second) {
     const int32_t percentages[2] = {first, second};
+    uint32_t bits[2];
+#if KELVRA_FIXTURE_FAULT_IS(x87_in_setter)
+    __asm__ volatile("fninit" ::: "memory");
+#endif
     for (int i = 0; i < 2; ++i) {
 #if KELVRA_FIXTURE_FAULT_IS(restore_only)
         const fpcontrol::Saved caller{};  // only the restoring write
@@ -179,8 +237,22 @@ void KELVRA_HELPER_CALL kelvraHelper_audio_setBoostPercentages(int32_t first, in
 #if !KELVRA_FIXTURE_FAULT_IS(no_control_write)
         fpcontrol::leave(caller);
 #endif
-        fixtureFactors[i] = factor;
+        __builtin_memcpy(&bits[i], &factor, sizeof factor);
     }
+    const uint64_t word = boostword::of(bits[0], bits[1]);
+#if KELVRA_FIXTURE_FAULT_IS(factor_store_in_halves)
+    factorHalves()[0] = boostword::firstBits(word);
+    factorHalves()[1] = boostword::secondBits(word);
+#elif KELVRA_FIXTURE_FAULT_IS(factor_store_strd) && defined(__arm__)
+    __asm__ volatile("strd %Q0, %R0, [%1]" ::"r"(word), "r"(&helperState.channelBoosts) : "memory");
+#elif KELVRA_FIXTURE_FAULT_IS(factor_store_through_pointer)
+    __atomic_store_n(fixtureWordPointer, word, __ATOMIC_RELAXED);
+#elif KELVRA_FIXTURE_FAULT_IS(no_factor_store)
+    uint64_t kept = word;
+    __asm__ volatile("" : "+r"(kept));
+#else
+    helperState.channelBoosts.store(word);
+#endif
 }
 
 }  // extern "C"
