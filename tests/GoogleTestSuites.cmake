@@ -20,6 +20,7 @@ add_library(kelvraHelper_test_support STATIC
     support/child_process.cpp
     support/guarded_pages.cpp
     support/helper_library.cpp
+    support/loader_spy.cpp
     support/scratch_folder.cpp
     support/settled_exit.cpp
     support/standin_client.cpp
@@ -144,6 +145,11 @@ endif()
 
 # Library tests: the built library loaded afresh, as a host loads it.
 add_helper_test(binding_test library/binding_test.cpp)
+if(NOT WIN32)
+    # The loader spy's dlopen and dlclose in the dynamic symbol table, where
+    # the built library's calls find them first (loader_spy.h).
+    target_link_options(binding_test PRIVATE -Wl,--export-dynamic-symbol=dlopen -Wl,--export-dynamic-symbol=dlclose)
+endif()
 add_helper_test(loading_test library/loading_test.cpp)
 add_helper_test(playback_test library/playback_test.cpp)
 add_helper_test(cycle_test library/cycle_test.cpp)

@@ -120,6 +120,41 @@ void bindsInFull(const StandIn &standIn, Helper &helper, const char *after) {
     CHECK(!host::isLoaded(host::ADD_ON_LIBRARY), "%s: the add-on stayed loaded after the helper was unloaded", after);
 }
 
+// A retry gives back both libraries that the failed attempt kept, then fails
+// at the core, which has gone: nothing of the add-on may be given back again
+// when the helper is unloaded. A host that loads both itself after the retry
+// would lose its reference to the add-on (its load has the freed module's
+// handle, the base address).
+void retryWithTheCoreGone() {
+    printf("retried with the core gone\n");
+    ScratchFolder folder;
+    if (!CHECK(folder.made() && folder.addCore("BASS_ChannelFree") && folder.addAddOn(), "no stand-in"))
+        return;
+    char away[64] = {};
+    strcat(strcat(away, host::CORE_LIBRARY), ".away");
+    HMODULE core = nullptr, addOn = nullptr;
+    {
+        Helper helper;
+        if (!CHECK(helper.loaded(), "cannot load the library"))
+            return;
+        helper.initialize();
+        if (!CHECK(MoveFileA(host::CORE_LIBRARY, away), "cannot move the core away"))
+            return;
+        helper.initialize();
+        CHECK(MoveFileA(away, host::CORE_LIBRARY), "cannot move the core back");
+        core = LoadLibraryA(host::CORE_LIBRARY);
+        addOn = LoadLibraryA(host::ADD_ON_LIBRARY);
+        if (!CHECK(core && addOn, "the host cannot load the libraries"))
+            return;
+    }
+    const bool kept = host::isLoaded(host::ADD_ON_LIBRARY);
+    CHECK(kept, "unloading the helper gave back the host's reference to the add-on");
+    if (kept)
+        FreeLibrary(addOn);
+    FreeLibrary(core);
+    CHECK(!host::isLoaded(host::ADD_ON_LIBRARY) && !host::isLoaded(host::CORE_LIBRARY), "a library stayed loaded");
+}
+
 // Nothing bound without the audio library, without the add-on, or without
 // any one of the five entry points, however often initialize is called.
 // The same library binds on a later initialize once the missing add-on is
@@ -174,6 +209,7 @@ void binding() {
         Helper helper;
         bindsInFull(standIn, helper, "a fresh library");
     }
+    retryWithTheCoreGone();
 }
 
 // A file opens as a decoding stream wrapped in a tempo stream that owns it,

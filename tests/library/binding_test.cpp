@@ -11,6 +11,7 @@
 
 #include "dynamic_library.h"
 #include "helper_library.h"
+#include "loader_spy.h"
 #include "scratch_folder.h"
 #include "standin_client.h"
 #include "test_audio.h"
@@ -222,11 +223,54 @@ TEST_F(BindingTest, UnloadReleasesEverythingAfterAnyAttempts) {
     for (const Scenario &scenario : scenarios) {
         SCOPED_TRACE(scenario.name);
         ScratchFolder own;
+#if defined(KELVRA_LOADER_SPY)
+        const int strayBefore = strayLibraryReleases();
+#endif
         HelperLibrary helper;
         ASSERT_TRUE(helper.loaded());
         scenario.arrange(own, helper);
         helper.unload();
         EXPECT_FALSE(isLibraryLoaded(CORE_LIBRARY));
         EXPECT_FALSE(isLibraryLoaded(ADD_ON_LIBRARY));
+#if defined(KELVRA_LOADER_SPY)
+        EXPECT_EQ(strayLibraryReleases(), strayBefore) << "a library given back more often than it was loaded";
+#endif
     }
+}
+
+// The same retry, with the host holding the add-on itself by the time the
+// helper is unloaded: a second release of the add-on by the helper would
+// give back the host's reference (on Windows the host's load has the freed
+// one's handle, the module's base address), and the add-on would go while
+// the host still uses it. On Linux the loader spy counts the release.
+TEST_F(BindingTest, ARetryWithTheCoreGoneLeavesTheHostsReferences) {
+    folder.addCore("BASS_ChannelFree");
+    folder.addAddOn();
+    HelperLibrary helper;
+    ASSERT_TRUE(helper.loaded());
+    helper.initialize();
+    const std::string away = std::string(CORE_LIBRARY) + ".away";
+    std::filesystem::rename(CORE_LIBRARY, away);
+    helper.initialize();
+    // The host loads both itself after the retry, the core first (a
+    // Windows DLL's imports are not looked for where it is).
+    std::filesystem::rename(away, CORE_LIBRARY);
+    void *const hostsCore = openLibrary(folder.path(CORE_LIBRARY));
+    void *const hostsAddOn = openLibrary(folder.path(ADD_ON_LIBRARY));
+    ASSERT_NE(hostsCore, nullptr);
+    ASSERT_NE(hostsAddOn, nullptr);
+#if defined(KELVRA_LOADER_SPY)
+    const int strayBefore = strayLibraryReleases();
+#endif
+    helper.unload();
+#if defined(KELVRA_LOADER_SPY)
+    EXPECT_EQ(strayLibraryReleases(), strayBefore) << "unloading the helper gave the add-on back a second time";
+#endif
+    const bool kept = isLibraryLoaded(ADD_ON_LIBRARY);
+    EXPECT_TRUE(kept) << "unloading the helper gave back the host's reference to the add-on";
+    if (kept)
+        closeLibrary(hostsAddOn);
+    closeLibrary(hostsCore);
+    EXPECT_FALSE(isLibraryLoaded(ADD_ON_LIBRARY));
+    EXPECT_FALSE(isLibraryLoaded(CORE_LIBRARY));
 }
