@@ -63,8 +63,9 @@ Stream streams[MAX_STREAMS];
 StandInCall *calls = nullptr;
 size_t callCount = 0, callCapacity = 0;
 char failing[MAX_FAILING][NAME_BYTES];
-// BASS_ChannelGetInfo reports success and writes nothing.
-bool channelInfoUnwritten = false;
+// BASS_ChannelGetInfo reports success and writes nothing, from the query
+// after unwrittenAfter more (0: never).
+uint32_t unwrittenFrom = 0;
 size_t failingCount = 0;
 Play plays[MAX_PLAYS];
 uint32_t nextPlay = 1;
@@ -315,8 +316,10 @@ STANDIN_EXPORT BOOL STANDIN_STDCALL BASS_ChannelGetInfo(DWORD handle, ChannelInf
         return static_cast<BOOL>(finish(call, 0));
     // Success without a word written, where a test asks for it: what a
     // caller then reads of the record is what it put there.
-    if (channelInfoUnwritten)
+    if (unwrittenFrom == 1)
         return static_cast<BOOL>(finish(call, 1));
+    if (unwrittenFrom > 1)
+        --unwrittenFrom;
     // The whole record is written, as the real library does.
     *info = ChannelInfoRecord{stream->freq,
                               stream->chans,
@@ -390,9 +393,9 @@ STANDIN_EXPORT void StandIn_FailEntryPoint(const char *entryPoint, int32_t fail)
         copyText(failing[failingCount++], NAME_BYTES, entryPoint);
 }
 
-STANDIN_EXPORT void StandIn_LeaveChannelInfoUnwritten(int32_t leave) {
+STANDIN_EXPORT void StandIn_LeaveChannelInfoUnwritten(int32_t from) {
     Locked guard;
-    channelInfoUnwritten = leave != 0;
+    unwrittenFrom = from > 0 ? static_cast<uint32_t>(from) : 0;
 }
 
 STANDIN_EXPORT uint32_t StandIn_LiveStreams() {

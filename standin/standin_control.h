@@ -32,9 +32,9 @@ using StandInCallCountFn = uint32_t (*)();
 using StandInGetCallFn = int32_t (*)(uint32_t index, StandInCall *call);
 // Every later call of the named entry point fails until fail is 0.
 using StandInFailEntryPointFn = void (*)(const char *entryPoint, int32_t fail);
-// Every later BASS_ChannelGetInfo reports success without writing the
-// record, until leave is 0.
-using StandInLeaveChannelInfoUnwrittenFn = void (*)(int32_t leave);
+// From the from-th next BASS_ChannelGetInfo on (the next one for 1), each
+// reports success without writing the record, until from is 0.
+using StandInLeaveChannelInfoUnwrittenFn = void (*)(int32_t from);
 using StandInLiveStreamsFn = uint32_t (*)();
 using StandInDspCountFn = uint32_t (*)(uint32_t stream);
 // Starts playing up to maxFrames of a stream into out on a new thread, in

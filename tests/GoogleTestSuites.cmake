@@ -175,8 +175,11 @@ set_tests_properties(playback_test PROPERTIES LABELS concurrency)
 # The setter and the boost must run at the same time, each on a processor
 # of its own: sharing one with a test beside them, the setter seldom runs
 # during a call.
+# A change that lands inside a call, from every form, on the boost's own
+# thread: what the boost reads of the setter's word, under ThreadSanitizer too.
 foreach(id IN LISTS KELVRA_BOOST_PATH_IDS)
     set_tests_properties(factor_pair_test/${id} PROPERTIES LABELS concurrency PROCESSORS 2)
+    set_tests_properties(factor_freshness_test/${id} PROPERTIES LABELS concurrency)
 endforeach()
 
 # The load and unload cycles once more under valgrind, where the sanitizers

@@ -73,6 +73,9 @@ public:
     uint32_t callsTo(const char *entryPoint) const;
     uint32_t liveStreams() const { return control_.liveStreams(); }
     uint32_t addOnLoads() const { return control_.addOnLoads(); }
+    // From the from-th next channel query on, success without the record
+    // written (0: never).
+    void leaveChannelInfoUnwritten(int32_t from) const { control_.leaveChannelInfoUnwritten(from); }
     // Plays up to frames frames on the stand-in's thread into out, after
     // every attached DSP function; returns the frames played.
     uint32_t play(uint32_t stream, int16_t *out, uint32_t frames, uint32_t bufferFrames = 256) const;

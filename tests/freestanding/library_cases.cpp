@@ -275,6 +275,17 @@ void loading() {
     }
     RemoveDirectoryA("folder.wav");
     CHECK(helper.loadFile(nullptr) == 0, "a null path gave a stream");
+    // A channel query that reports success without writing its record,
+    // right after one that wrote a count of 2 where the record is: no
+    // channels, no stream.
+    standIn.leaveChannelInfoUnwritten(2);
+    const uint32_t written = helper.loadFile("stereo.wav");
+    const uint32_t unwritten = helper.loadFile("stereo.wav");
+    standIn.leaveChannelInfoUnwritten(0);
+    CHECK(written != 0 && unwritten == 0, "with the channel record left unwritten: stream %u", unsigned(unwritten));
+    CHECK(helper.getLoadedFileChannels() == 0, "with the channel record left unwritten: channels %d",
+          helper.getLoadedFileChannels());
+    standIn.freeStream(written);
     CHECK(standIn.liveStreams() == 2, "%u streams live, not the stereo one and its source", standIn.liveStreams());
     // The earlier stream is untouched and still boosted.
     helper.setBoostPercentages(0, 50);

@@ -195,9 +195,20 @@ TEST_F(LoadingTest, AChannelRecordLeftUnwrittenCountsAsNoChannels) {
     standIn.leaveChannelInfoUnwritten();
     fillTheStackWithTwos();
     EXPECT_EQ(helper.loadFile("stereo.wav"), 0u);
-    standIn.leaveChannelInfoUnwritten(false);
+    standIn.leaveChannelInfoUnwritten(0);
     EXPECT_EQ(helper.getLoadedFileChannels(), 0);
     EXPECT_EQ(standIn.liveStreams(), 2u);  // the mono tempo stream and its source
+    // Right after a load whose record was written, where the same place of
+    // the stack still holds its count of 2 (the sanitizers' stack frames
+    // keep no 2 of the fill above), with nothing called in between.
+    standIn.leaveChannelInfoUnwritten(2);
+    const std::uint32_t written = helper.loadFile("stereo.wav");
+    const std::uint32_t unwritten = helper.loadFile("stereo.wav");
+    standIn.leaveChannelInfoUnwritten(0);
+    EXPECT_NE(written, 0u);
+    EXPECT_EQ(unwritten, 0u);
+    EXPECT_EQ(helper.getLoadedFileChannels(), 0);
+    standIn.freeStream(written);
 }
 
 TEST_F(LoadingTest, StreamsLoadedInARowAllFollowEveryChange) {

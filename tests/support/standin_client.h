@@ -21,7 +21,7 @@ public:
     std::vector<StandInCall> calls() const;
     std::vector<StandInCall> callsTo(const std::string &entryPoint) const;
     void failEntryPoint(const char *entryPoint, bool fail = true) const { control_.failEntryPoint(entryPoint, fail); }
-    void leaveChannelInfoUnwritten(bool leave = true) const { control_.leaveChannelInfoUnwritten(leave); }
+    void leaveChannelInfoUnwritten(std::int32_t from = 1) const { control_.leaveChannelInfoUnwritten(from); }
     std::uint32_t liveStreams() const { return control_.liveStreams(); }
     std::uint32_t dspCount(std::uint32_t stream) const { return control_.dspCount(stream); }
     // DSP calls that left the stack pointer off (32-bit Windows only; 0
