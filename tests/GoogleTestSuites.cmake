@@ -19,6 +19,7 @@ add_library(kelvraHelper_test_support STATIC
     support/crash_reporting.cpp
     support/child_process.cpp
     support/guarded_pages.cpp
+    support/single_step.cpp
     support/helper_library.cpp
     support/loader_spy.cpp
     support/scratch_folder.cpp
@@ -105,6 +106,13 @@ if(KELVRA_INSTRUCTION_SET STREQUAL "x86")
     add_executable(percentage_table_test unit/percentage_table_test.cpp)
     target_link_libraries(percentage_table_test PRIVATE kelvraHelper_test_support kelvraHelper_objects)
     add_test(NAME percentage_table_test COMMAND percentage_table_test)
+endif()
+# The setter's store of the factor word, seen after every one of its
+# instructions, where the processor single-steps.
+if(KELVRA_INSTRUCTION_SET STREQUAL "x86")
+    add_executable(factor_store_test unit/factor_store_test.cpp)
+    target_link_libraries(factor_store_test PRIVATE kelvraHelper_test_support kelvraHelper_objects)
+    add_test(NAME factor_store_test COMMAND factor_store_test)
 endif()
 kelvra_per_path_tests(boost_bounds_test boost_bounds_test)
 kelvra_per_path_tests(factor_freshness_test factor_freshness_test)

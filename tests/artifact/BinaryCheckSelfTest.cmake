@@ -9,9 +9,9 @@
 # the binary check runs.
 include(${CMAKE_CURRENT_LIST_DIR}/instruction_rules.cmake)
 set(fixture_dir ${CMAKE_CURRENT_LIST_DIR}/binary_fixtures)
-# fault|what it plants, as rule:case (a rule alone for its one case; rule:@
-# for every case it names, each planted as an instruction of
-# KELVRA_PLANTED_INSTRUCTIONS)|what the fixture's path needs on x86|where
+# fault|what it plants, as rule:case (a rule alone for its one case;
+# rule:@NAME for every instruction of PLANTED_NAME below, each planted as
+# KELVRA_PLANTED_INSTRUCTIONS says)|what the fixture's path needs on x86|where
 # it can be planted (as a rule's "where")
 set(KELVRA_BINARY_FIXTURES
     "clean||CPU_SSE2|x86 aarch64 arm"
@@ -34,11 +34,11 @@ set(KELVRA_BINARY_FIXTURES
     "x87_fninit|x87:dsp|CPU_SSE2|x86"
     "x87_fld1_fchs|x87:dsp|CPU_SSE2|x86"
     "x87_in_setter|x87:setter|CPU_SSE2|x86"
-    "sse3_in_sse2_path|needs_sse3:@|CPU_SSE2|x86"
-    "ssse3_in_sse2_path|needs_ssse3:@|CPU_SSE2|x86"
-    "sse41_in_ssse3_path|needs_sse41:@|CPU_SSSE3|x86"
-    "sse42_in_ssse3_path|needs_sse42:@|CPU_SSSE3|x86"
-    "avx_in_ssse3_path|needs_avx:@|CPU_SSSE3|x86"
+    "sse3_in_sse2_path|needs_sse3:@SSE3|CPU_SSE2|x86"
+    "ssse3_in_sse2_path|needs_ssse3:@SSSE3|CPU_SSE2|x86"
+    "sse41_in_ssse3_path|needs_sse41:@SSE41|CPU_SSSE3|x86"
+    "sse42_in_ssse3_path|needs_sse42:@SSE42|CPU_SSSE3|x86"
+    "avx_in_ssse3_path|needs_avx:@AVX|CPU_SSSE3|x86"
     "vex_without_v_in_ssse3_path|needs_avx:vex_without_v|CPU_SSSE3|x86"
     "zmm_in_avx2_path|avx512:evex dirty_upper_halves:zmm|CPU_AVX2|x86"
     "evex_in_avx2_path|avx512:evex|CPU_AVX2|x86"
@@ -49,7 +49,25 @@ set(KELVRA_BINARY_FIXTURES
     "impure_pc_thunk|impure_pc_thunk|CPU_SSE2|elf32-i386"
 )
 
-# The instruction that plants a case of a rule:@ fixture, in AT&T syntax,
+# What each extension adds, as the processor manuals list it, written here
+# apart from the check's own lists (instruction_rules.cmake): every one is
+# planted and the check must name it, so that an instruction that the
+# check's lists leave out fails its fixture. PLANTED_64_BIT_ONLY exist in
+# 64-bit code only.
+set(PLANTED_SSE3 addsubpd addsubps haddpd haddps hsubpd hsubps lddqu movddup movshdup movsldup monitor mwait
+    fisttps fisttpl fisttpll)
+set(PLANTED_SSSE3 pabsb pabsw pabsd psignb psignw psignd pshufb phaddw phaddd phaddsw phsubw phsubd phsubsw
+    pmaddubsw pmulhrsw palignr)
+set(PLANTED_SSE41 blendpd blendps blendvpd blendvps dppd dpps extractps insertps movntdqa mpsadbw packusdw
+    pblendvb pblendw pcmpeqq pextrb pextrd pextrq pextrw_to_memory phminposuw pinsrb pinsrd pinsrq pmaxsb
+    pmaxsd pmaxud pmaxuw pminsb pminsd pminud pminuw pmuldq pmulld ptest roundpd roundps roundsd roundss
+    pmovsxbw pmovsxbd pmovsxbq pmovsxwd pmovsxwq pmovsxdq pmovzxbw pmovzxbd pmovzxbq pmovzxwd pmovzxwq pmovzxdq)
+set(PLANTED_SSE42 pcmpestri pcmpestrm pcmpistri pcmpistrm pcmpgtq crc32 crc32b crc32w crc32l crc32q)
+# Both VEX prefixes: the two-byte one and the three-byte one.
+set(PLANTED_AVX vex2 vex3)
+set(PLANTED_64_BIT_ONLY pextrq pinsrq crc32q)
+
+# The instruction that plants a case of a rule:@NAME fixture, in AT&T syntax,
 # and what follows the rule's report for it (the mnemonic and a space by
 # default): "case|instruction|report". A mnemonic case without an entry
 # takes two vector registers; those of IMMEDIATE_FORMS take an immediate
@@ -144,12 +162,20 @@ foreach(fixture IN LISTS KELVRA_BINARY_FIXTURES)
             list(GET plant 1 chosen)
         endif()
         set(generated OFF)
-        if(chosen STREQUAL "@")
-            set(chosen ${cases})
+        if(chosen MATCHES "^@(.+)$")
+            if(NOT DEFINED PLANTED_${CMAKE_MATCH_1})
+                message(FATAL_ERROR "fixture ${fault} plants @${CMAKE_MATCH_1}, which is not a list here")
+            endif()
+            set(chosen ${PLANTED_${CMAKE_MATCH_1}})
+            if(NOT KELVRA_BINARY_FORMAT MATCHES "x86-64")
+                list(REMOVE_ITEM chosen ${PLANTED_64_BIT_ONLY})
+            endif()
             set(generated ON)
         endif()
         foreach(case IN LISTS chosen)
-            if(NOT case IN_LIST cases)
+            # A planted instruction that the rule does not name is left to
+            # fail its fixture.
+            if(NOT generated AND NOT case IN_LIST cases)
                 message(FATAL_ERROR "fixture ${fault} plants the case ${case} of ${rule}, which the rule does not name here")
             endif()
             list(APPEND planted_cases "${rule}:${case}")

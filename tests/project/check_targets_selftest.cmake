@@ -2,8 +2,8 @@
 # and the scripts, and fails, saying why, on each fault planted into a copy:
 # a preset without its build and test presets, an unknown role, a setup
 # script that does not exist, a script that misses a target or lists one
-# that the presets do not have (both planted into every script the check
-# judges), and a list of targets of a script's own.
+# that the presets do not have (both planted into every script with a
+# --list), and a list of targets of a script's own.
 #   cmake -DPROJECT_SOURCE=<folder> -DWORK_DIR=<folder> -P check_targets_selftest.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${PROJECT_SOURCE}/tests/package/run.cmake)
@@ -71,9 +71,18 @@ planted(a_demo_without_a_release CMakePresets.json "[\"test\", \"release\", \"de
     "a demo is run on a release build")
 planted(a_setup_that_is_not_there CMakePresets.json "scripts/setup-wine-arm64.sh" "scripts/setup-wine.sh"
     "its setup scripts/setup-wine.sh does not exist")
-# Every judged script's --list, through the first list of presets it reads:
-# one of them left out, and one that the presets do not have added.
-foreach(script IN LISTS judged)
+# Every script's --list, through the first list of presets it reads: one of
+# them left out, and one that the presets do not have added. The scripts are
+# found here, by their --list, not taken from the check's own list, so that
+# a script the check passes over fails here too.
+set(listing_scripts "")
+foreach(script IN LISTS scripts)
+    file(STRINGS ${PROJECT_SOURCE}/${script} listing REGEX "--list")
+    if(listing)
+        list(APPEND listing_scripts ${script})
+    endif()
+endforeach()
+foreach(script IN LISTS listing_scripts)
     string(MAKE_C_IDENTIFIER "${script}" name)
     set(read "-P cmake/targets.cmake)")
     planted(${name}_misses_one ${script} "${read}" "-P cmake/targets.cmake | sed 1d)" "${script} misses \"")
