@@ -323,17 +323,21 @@ KELVRA_LANES_TARGET KELVRA_ALWAYS_INLINE typename L::Vector boostVector(typename
 // samples before which a change was read. The factors of the block at i have
 // just been read (by the caller); every later block's are read before its
 // samples are used or, in a vector of two blocks, before the vector is
-// stored. Two vectors a turn, so that the loop's own test is paid once for
-// both; the factors after the second are read even when no vector follows
-// (the samples after the vectors read theirs one by one).
+// stored. A vector of one block reads the next block's factors after it is
+// stored; in a vector of two blocks the read between its blocks is also
+// the read for the next vector's first block, which it precedes, so the
+// word is read once a vector: no setting waits more than 8 samples past the
+// point where it lands, and between the stores of any two blocks the word
+// is read. Two vectors a turn, so that the loop's own test is paid once for
+// both (the samples after the vectors read theirs one by one).
 template <class L, unsigned CHANNELS, unsigned FORM>
 KELVRA_LANES_TARGET KELVRA_ALWAYS_INLINE size_t boostWhileUnchanged(unsigned char *bytes, size_t i,
                                                                           size_t samples,
                                                                           const Constants<L> &constants,
                                                                           FactorReader<CHANNELS> &callersReader) {
     constexpr size_t VECTOR = L::SAMPLES;
-    // The factors are read before every block of 8 samples: after the first
-    // and, in a vector of two blocks, between its blocks. A wider vector
+    // The factors are read before every block of 8 samples: after a vector
+    // of one block, between the blocks of a vector of two. A wider vector
     // (AVX-512's 32 samples) would read them less often than the promise.
     static_assert(VECTOR == BLOCK_SAMPLES || VECTOR == 2 * BLOCK_SAMPLES,
                   "a vector of lanes must hold one or two blocks of 8 samples");
@@ -368,11 +372,11 @@ KELVRA_LANES_TARGET KELVRA_ALWAYS_INLINE size_t boostWhileUnchanged(unsigned cha
         unsigned char *const lastTurn = bytes + (samples - 2 * VECTOR) * SAMPLE_BYTES;
         do {
             KELVRA_LANES_VECTOR(at)
-            if (KELVRA_UNLIKELY(reader.changed()))
+            if (VECTOR == BLOCK_SAMPLES && KELVRA_UNLIKELY(reader.changed()))
                 return index(at) + VECTOR;
             KELVRA_LANES_VECTOR(at + VECTOR_BYTES)
             at += 2 * VECTOR_BYTES;
-            if (KELVRA_UNLIKELY(reader.changed()))
+            if (VECTOR == BLOCK_SAMPLES && KELVRA_UNLIKELY(reader.changed()))
                 return index(at);
         } while (at <= lastTurn);
     }
