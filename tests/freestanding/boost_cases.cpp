@@ -97,6 +97,7 @@ struct Run {
     volatile long finished;  // set when the boost has returned
     size_t reached;          // where the boost had got to once the change was made
     ReferenceBoost firstBefore;  // the first channel's boost before the change
+    volatile long started = 0;   // set by the changing thread as it starts to watch
 };
 
 // Waits until the boost has written the watched sample, changes the
@@ -106,6 +107,7 @@ struct Run {
 // old setting leaves as it was (1 at 150 %) says nothing, and is passed over.
 DWORD WINAPI changeWhenReached(void *context) {
     Run &run = *static_cast<Run *>(context);
+    run.started = 1;
     while (run.buffer[run.watched] == run.input[run.watched] && !run.finished)
         ;
     run.set(run.change.after[0], run.change.after[1]);
@@ -137,22 +139,27 @@ namespace {
 
 // One change of the percentages from before, made by another thread while
 // the boost is inside a buffer of samples at the offset, checked as above;
-// false when the test cannot go on.
+// false when the test cannot go on. The first try boosts firstTry samples;
+// a try in which the change did not land inside the call boosts twice as
+// many, up to room: on a busy machine, or on one processor, the thread gets
+// its share only once the call outlasts the scheduler's time slice.
 bool changeApplies(const AttachedBoosts &boosts, check::Array<int16_t> &storage, check::Array<int16_t> &input,
-                   check::Array<int16_t> &output, size_t room, const int32_t (&before)[2], const Change &change,
-                   unsigned channels, size_t offset) {
+                   check::Array<int16_t> &output, size_t firstTry, size_t room, const int32_t (&before)[2],
+                   const Change &change, unsigned channels, size_t offset) {
     constexpr size_t STRADDLE = 16, SOON = 32, TRIES = 20;
     unsigned char *buffer = reinterpret_cast<unsigned char *>(storage.data()) + offset;
-    const size_t samples = room / channels * channels;
-    for (size_t i = 0; i < samples; ++i)
-        input[i] = cases::changeSample(i);
-    // The watched sample of the first channel, which the thread waits to see
-    // boosted: the first percentage must change it (it is not 100 %).
-    const size_t watchedIndex = samples / 8 / channels * channels;
     // Mono has no second channel whose change could show.
     const bool shows = change.after[0] != before[0] || (channels == 2 && change.after[1] != before[1]);
-    size_t tries = 0, first = samples, reached = samples;
-    for (; tries < (shows ? TRIES : 1) && first == samples; ++tries) {
+    size_t tries = 0, samples = 0, watchedIndex = 0, first = 0, reached = 0, filled = 0;
+    for (size_t length = firstTry; tries < (shows ? TRIES : 1) && first == samples; ++tries) {
+        samples = length / channels * channels;
+        length = length * 2 < room ? length * 2 : room;
+        for (; filled < samples; ++filled)
+            input[filled] = cases::changeSample(filled);
+        // The watched sample of the first channel, which the thread waits
+        // to see boosted: the first percentage must change it (not 100 %).
+        watchedIndex = samples / 8 / channels * channels;
+        first = reached = samples;
         memcpy(buffer, input.data(), samples * 2);
         boosts.helper.setBoostPercentages(before[0], before[1]);
         Run run{change, boosts.helper.setBoostPercentages, reinterpret_cast<volatile const int16_t *>(buffer),
@@ -161,6 +168,13 @@ bool changeApplies(const AttachedBoosts &boosts, check::Array<int16_t> &storage,
         const HANDLE thread = CreateThread(nullptr, 0, changeWhenReached, &run, 0, nullptr);
         if (!CHECK(thread != nullptr, "cannot start the changing thread"))
             return false;
+        // The boost starts once the thread watches: a thread that the
+        // scheduler had not yet run would see a busy machine's boost only
+        // after it had returned. Watching, it is runnable throughout the
+        // call and gets a processor within it, one of its own or a share
+        // of the boost's.
+        while (!run.started)
+            SwitchToThread();
         boosts.forChannels(channels)(1, 2, buffer, static_cast<standin::DWORD>(samples * 2), nullptr);
         run.finished = 1;
         WaitForSingleObject(thread, INFINITE);
@@ -213,23 +227,24 @@ void changeInsideABuffer() {
     for (const Change &change : cases::CHANGES)
         for (unsigned channels : CHANNEL_COUNTS)
             for (size_t offset : cases::CHANGE_OFFSETS)
-                if (!changeApplies(boosts, storage, input, output, SAMPLES - 16, cases::CHANGE_BEFORE, change,
-                                   channels, offset))
+                if (!changeApplies(boosts, storage, input, output, SAMPLES - 16, SAMPLES - 16, cases::CHANGE_BEFORE,
+                                   change, channels, offset))
                     return;
 }
 
 // The same changes from every form pair: from every form the choice can
 // reach, from halves that are equal and from the one-by-one form, in
-// buffers of a million samples. A pair whose first percentage is 100 %
-// leaves the watched sample as it was, so that the thread cannot see the
-// boost's progress: it is passed over (its forms, whole one and pack, are
-// reached by others of the pairs).
+// buffers of a million samples at first (up to 32 million where the change
+// did not land: the zero form boosts a million in less than a time slice).
+// A pair whose first percentage is 100 % leaves the watched sample as it
+// was, so that the thread cannot see the boost's progress: it is passed
+// over (its forms, whole one and pack, are reached by others of the pairs).
 void changeFromEveryForm() {
     AttachedBoosts boosts;
     if (!CHECK(boosts.ready(), "no boosts attached"))
         return;
-    constexpr size_t SAMPLES = 1u << 20;
-    check::Array<int16_t> storage(SAMPLES + 16), input(SAMPLES), output(SAMPLES);
+    constexpr size_t SAMPLES = 1u << 20, MOST = 32u << 20;
+    check::Array<int16_t> storage(MOST + 16), input(MOST), output(MOST);
     for (size_t k = 0; k < cases::FORM_PAIR_COUNT; ++k) {
         const int32_t before[2] = {cases::FORM_PAIRS[k].first, cases::FORM_PAIRS[k].second};
         if (before[0] == 100)
@@ -238,7 +253,8 @@ void changeFromEveryForm() {
         cases::changesFrom(cases::FORM_PAIRS[k], changes);
         for (const Change &change : changes)
             for (unsigned channels : CHANNEL_COUNTS)
-                if (!changeApplies(boosts, storage, input, output, SAMPLES - 16, before, change, channels, 0))
+                if (!changeApplies(boosts, storage, input, output, SAMPLES - 16, MOST - 16, before, change, channels,
+                                   0))
                     return;
     }
     printf("%u settings before a change, each changed three ways, mono and stereo\n", unsigned(cases::FORM_PAIR_COUNT));
