@@ -139,14 +139,16 @@ namespace {
 
 // One change of the percentages from before, made by another thread while
 // the boost is inside a buffer of samples at the offset, checked as above;
-// false when the test cannot go on. The first try boosts firstTry samples;
-// a try in which the change did not land inside the call boosts twice as
-// many, up to room: on a busy machine, or on one processor, the thread gets
-// its share only once the call outlasts the scheduler's time slice.
+// false when the test cannot go on, or the change never applied (which the
+// next cases would only repeat, each at the largest buffer). The first try
+// boosts firstTry samples; a try in which the change did not land inside
+// the call boosts twice as many, up to room: on a busy machine, or on one
+// processor, the thread gets its share only once the call outlasts the
+// scheduler's time slice.
 bool changeApplies(const AttachedBoosts &boosts, check::Array<int16_t> &storage, check::Array<int16_t> &input,
                    check::Array<int16_t> &output, size_t firstTry, size_t room, const int32_t (&before)[2],
                    const Change &change, unsigned channels, size_t offset) {
-    constexpr size_t STRADDLE = 16, SOON = 32, TRIES = 20;
+    constexpr size_t STRADDLE = 16, SOON = 32, TRIES = 8;
     unsigned char *buffer = reinterpret_cast<unsigned char *>(storage.data()) + offset;
     // Mono has no second channel whose change could show.
     const bool shows = change.after[0] != before[0] || (channels == 2 && change.after[1] != before[1]);
@@ -193,7 +195,7 @@ bool changeApplies(const AttachedBoosts &boosts, check::Array<int16_t> &storage,
     if (shows && !CHECK(first < samples, "from %d %% / %d %%, a change of %s, %u channel(s), offset %u: never "
                         "applied in %u tries", before[0], before[1], change.name, channels, unsigned(offset),
                         unsigned(tries)))
-        return true;
+        return false;
     size_t wrong = 0;
     for (size_t i = 0; i < samples; ++i) {
         const unsigned channel = i % channels;
